@@ -1,0 +1,2 @@
+#include "compile/error_file.h"
+void processErrorFile(int16_t) {}

@@ -1,0 +1,14 @@
+// Filling in the $-variables of a template.
+#pragma once
+
+#include "driver/text.h"
+#include "platform/platform.h"
+
+// Expands the text in place, cut to its own capacity. When `inserted` is given,
+// it receives where each variable's value landed in the result.
+void expandTemplate(char* chars, unsigned char& length, int capacity, platform::InsertedValues* inserted);
+
+template <int N>
+void expandTemplate(Text<N>& text, platform::InsertedValues* inserted = nullptr) {
+    expandTemplate(text.chars, text.length, N, inserted);
+}

@@ -1,0 +1,2 @@
+#include "config/config_reader.h"
+bool readConfigFile() { return false; }

@@ -1,0 +1,2 @@
+#include "config/defaults_listing.h"
+void showDefaults() {}

@@ -1,0 +1,4 @@
+// /S: listing the defaults in force.
+#pragma once
+
+void showDefaults();

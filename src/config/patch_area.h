@@ -1,0 +1,11 @@
+// Finding the configuration block inside an executable by its marker.
+#pragma once
+
+#include "driver/text.h"
+#include "platform/platform.h"
+
+// Searches the last 3748 bytes of the open file for the marker. On true the file
+// position is left at the byte before the marker's first character, where the
+// block's length byte goes. A failed positioning or read ends the search with
+// false and stays pending for the caller to test.
+bool findPatchArea(platform::ByteFile& file, const Text<24>& marker);

@@ -1,0 +1,2 @@
+#include "config/patcher.h"
+void writeDefaultsToExecutable() {}

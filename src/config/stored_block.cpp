@@ -1,0 +1,2 @@
+#include "config/stored_block.h"
+bool loadStoredBlock() { return false; }

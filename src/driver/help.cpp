@@ -1,0 +1,2 @@
+#include "driver/help.h"
+void showHelp() {}

@@ -1,0 +1,4 @@
+// The usage screen, with the settings in force.
+#pragma once
+
+void showHelp();

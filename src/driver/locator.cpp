@@ -1,0 +1,2 @@
+#include "driver/locator.h"
+bool findProgramFile(const char*, int, FileName& foundName) { foundName.clear(); return false; }

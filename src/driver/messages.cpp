@@ -1,0 +1,32 @@
+#include "driver/messages.h"
+
+#include "config/config_block.h"
+#include "driver/run_state.h"
+#include "platform/platform.h"
+
+void writeOut(const char* text) { platform::writeConsole(text, static_cast<int>(std::strlen(text))); }
+void writeOut(const char* text, int length) { platform::writeConsole(text, length); }
+void writeLineEnd() { platform::writeConsoleLineEnd(); }
+
+void reportMessage(MessageKind kind, const char* text, int length) {
+    if (length > 255) length = 255;
+    writeOut("ZAV");
+    if (kind == MessageKind::Warning) writeOut(" Warning");
+    if (kind == MessageKind::Error) writeOut(" Error");
+    writeOut(":  ");
+    writeOut(text, length);
+    writeLineEnd();
+    if (kind != MessageKind::Error) return;
+    writeOut("\a");
+    runState.exitCode = 129;
+    if (config.pauseOnError) waitForKey();
+}
+
+void waitForKey() {
+    writeLineEnd();
+    writeOut("Press any key to continue ");
+    while (!platform::keyPressed()) {
+    }
+    platform::discardKeys();
+    writeOut("                         \r");
+}

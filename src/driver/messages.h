@@ -1,0 +1,33 @@
+// Every message to the user: "ZAV:  ", "ZAV Warning:  " or "ZAV Error:  " and
+// the text; an Error also rings the bell, sets the exit code and may wait for a key.
+#pragma once
+
+#include "driver/text.h"
+
+enum class MessageKind : unsigned char { Info = 0, Warning = 1, Error = 2 };
+
+void reportMessage(MessageKind kind, const char* text, int length);
+inline void reportMessage(MessageKind kind, const char* text) {
+    reportMessage(kind, text, static_cast<int>(std::strlen(text)));
+}
+template <int N>
+void reportMessage(MessageKind kind, const Text<N>& text) { reportMessage(kind, text.data(), text.size()); }
+
+// The Error: name + " cannot be found".
+template <int N>
+void reportNotFound(const Text<N>& name) {
+    LongText text;
+    text.assign(name);
+    text.append(" cannot be found");
+    reportMessage(MessageKind::Error, text);
+}
+
+// Prompts on a line of its own and waits for a key, then blanks the prompt.
+void waitForKey();
+
+// Writes a text, or a whole line, to standard output.
+void writeOut(const char* text);
+void writeOut(const char* text, int length);
+template <int N>
+void writeOut(const Text<N>& text) { writeOut(text.data(), text.size()); }
+void writeLineEnd();

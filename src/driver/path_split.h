@@ -1,0 +1,23 @@
+// Splitting a DOS file name into directory, name and extension.
+#pragma once
+
+#include "driver/text.h"
+
+struct PathParts {
+    Text<67> directory;   // up to and including the last backslash or colon
+    Text<8> name;         // up to, not including, the first dot after it
+    Text<4> extension;    // from that dot on, the dot included; empty without one
+};
+
+template <int N>
+void splitPath(const Text<N>& path, PathParts& parts) {
+    int nameStart = 0;
+    for (int i = 0; i < path.size(); ++i)
+        if (path[i] == '\\' || path[i] == ':') nameStart = i + 1;
+    int dot = path.size();
+    for (int i = nameStart; i < path.size(); ++i)
+        if (path[i] == '.') { dot = i; break; }
+    parts.directory.assign(path.data(), nameStart);
+    parts.name.assign(path.data() + nameStart, dot - nameStart);
+    parts.extension.assign(path.data() + dot, path.size() - dot);
+}

@@ -1,0 +1,58 @@
+#include "driver/run_state.h"
+
+#include "config/config_block.h"
+#include "driver/path_split.h"
+#include "platform/platform.h"
+
+RunState runState;
+
+void initRunState() {
+    runState.specialExtGiven = false;
+    runState.lookupExt.clear();
+    runState.errorNumberText.clear();
+    runState.errorRowText.clear();
+    runState.errorColText.clear();
+    runState.errorLineText.clear();
+    runState.outputOverride.clear();
+    runState.macroOverride.clear();
+    runState.uniqueText.clear();
+    runState.leadInText.clear();
+    runState.exitCode = 0;
+    runState.configFileName.assign(defaultConfigFileName);
+    runState.exeFileName.assign(defaultExeFileName);
+    resolveWorkFiles();
+}
+
+namespace {
+
+void prefixDirectory(FileName& name, const FileName& directory) {
+    if (hasPathPart(name)) return;
+    FileName joined;
+    joined.assign(directory);
+    joined.append(name);
+    name.assign(joined);
+}
+
+}  // namespace
+
+void resolveWorkFiles() {
+    if (!runState.outputOverride.empty()) config.errorFileName.assign(runState.outputOverride);
+    if (!runState.macroOverride.empty()) config.macroFileName.assign(runState.macroOverride);
+
+    LongText tmp;
+    platform::readEnvironment("TMP", tmp);
+    FileName directory;
+    directory.assign(tmp);
+    if (!directory.empty()) {
+        if (directory.last() != ':' && directory.last() != '\\') directory.append('\\');
+        prefixDirectory(config.tempFileName, directory);
+        prefixDirectory(config.errorFileName, directory);
+        prefixDirectory(config.macroFileName, directory);
+    }
+
+    PathParts parts;
+    splitPath(config.errorFileName, parts);
+    runState.errorCopyFileName.assign(parts.directory);
+    runState.errorCopyFileName.append(parts.name);
+    runState.errorCopyFileName.append(".$$$");
+}

@@ -1,0 +1,61 @@
+// The per-run record: what this run does, the source file and its parts, the
+// texts behind the error variables, the work-file overrides and the exit code.
+#pragma once
+
+#include <cstdint>
+
+#include "driver/text.h"
+
+enum class RunMode : unsigned char {
+    Help = 0,
+    Compile = 1,
+    CompileWithConfig = 2,
+    Configure = 3,
+    ShowDefaults = 4,
+};
+
+struct RunState {
+    RunMode runMode;
+    FileName sourceFile;        // $F
+    Text<1> sourceDrive;        // $D
+    Text<67> sourceDir;         // $P
+    Text<8> sourceName;         // $N
+    Text<4> sourceExt;          // $E
+    bool specialExtGiven;
+    Text<4> lookupExt;
+    int16_t matchedIndex;
+    int16_t paramIndex;
+    CommandText commandBuffer;
+    uint16_t exitCode;
+    Text<2> errorNumberText;    // $K
+    Text<5> errorRowText;       // $S
+    Text<3> errorColText;       // $C
+    Text<5> errorLineText;      // $R
+    FileName outputOverride;
+    FileName macroOverride;
+    FileName errorCopyFileName;
+    LongText uniqueText;        // $U
+    LongText leadInText;        // $L
+    FileName configFileName;
+    FileName exeFileName;
+};
+
+extern RunState runState;
+
+inline constexpr char defaultConfigFileName[] = "ZAV.DAT";
+inline constexpr char defaultExeFileName[] = "ZAV.EXE";
+
+// Start-up: empties the per-run texts, sets the exit code and the default file
+// names, then resolves the work-file names.
+void initRunState();
+
+// Applies the /O and /M names and the TMP directory to the work-file names and
+// derives the name of the annotated copy of the error file.
+void resolveWorkFiles();
+
+// True when the name holds a backslash or a colon.
+template <int N>
+bool hasPathPart(const Text<N>& name) { return name.contains('\\') || name.contains(':'); }
+
+// True while no Error has been reported (or processErrorFile last reset the code).
+inline bool noErrorSoFar() { return runState.exitCode < 128; }

@@ -1,0 +1,5 @@
+// The command line: run mode, flag switches, file-name overrides, and FILE
+// expanded and split into the parts behind $F $D $P $N $E.
+#pragma once
+
+void parseCommandLine();

@@ -1,0 +1,147 @@
+// The operating-system services the program uses, as free functions over DOS
+// names. Every name handed in or out is a DOS name (drive letter, colon,
+// backslash path); each platform file turns them into what its host needs.
+// One source file per host implements this header: posix.cpp, later win32.cpp.
+// Nothing outside src/platform includes an operating-system header.
+#pragma once
+
+#include <cstdint>
+
+#include "driver/text.h"
+
+namespace platform {
+
+// ---- Start-up, parameters, end ------------------------------------------
+
+// Called first by main with its arguments. Reads the drive mapping; problems
+// with it are reported later through the warning sink.
+void initialize(int argc, char** argv);
+
+// Receives the platform's own Warnings (a malformed drive mapping, a refused work
+// directory), so that they reach the user in the program's message form.
+using WarningSink = void (*)(const char* text, int length);
+void setWarningSink(WarningSink sink);
+
+// The words of the command tail, split at runs of characters 0 to 32, no quoting.
+// Parameter 0 is the running program's full name; one beyond the last is empty.
+int parameterCount();
+void parameter(int index, Text<127>& out);
+
+// The running program's executable as a full DOS name.
+void ownExecutableName(FileName& out);
+
+// The operating system's major version (3 or later on every host we run on).
+int majorVersion();
+
+[[noreturn]] void exitProcess(int code);
+
+// ---- Environment --------------------------------------------------------
+
+// The value of a variable, empty when it is unset. On POSIX, PATH and TMP are
+// given as DOS names (a DOS list for PATH).
+void readEnvironment(const char* name, LongText& value);
+
+// ---- Names and directories ----------------------------------------------
+
+// Full-path expansion: drive letter and colon, backslash, the current directory
+// of that drive unless the name starts at its root, then the name; "." and ".."
+// resolved; a to z upper-cased; "/" accepted as a separator in the input.
+void expandFullPath(const char* name, int length, FileName& out);
+
+// Directory search: true when an entry matches the name under the DOS attribute
+// mask (0x10 admits directories, 0x08 volume labels; plain files always match).
+constexpr int attrDirectory = 0x10;
+constexpr int attrEveryEntry = 0x3F;
+constexpr int attrFilesOnly = 0x27;
+bool entryExists(const FileName& dosName, int attributeMask);
+
+// ---- Failures of file operations -----------------------------------------
+
+// A failed file operation stays pending until this is called: it returns whether
+// one failed since the last call, and clears it. While one is pending, reads of
+// open files yield nothing and writes do nothing; opening, creating, closing,
+// deleting and renaming are still carried out.
+bool takeIoFailure();
+// Looks at the pending failure without clearing it.
+bool ioFailurePending();
+
+// ---- Text files -----------------------------------------------------------
+
+// Lines end at CR, LF or CR LF; Ctrl-Z ends the file. A line is cut at 255
+// characters and the rest of it skipped. Lines written end with the host's line end.
+struct TextFile {
+    int handle;
+    bool writing;
+    bool atEnd;
+    int bufferStart;
+    int bufferEnd;
+    char buffer[1 << 16];
+};
+
+void openTextForReading(TextFile& file, const FileName& dosName);
+// Creates or truncates; a symlink planted in the file's place is not followed.
+void createText(TextFile& file, const FileName& dosName);
+void readLine(TextFile& file, LongText& line);
+bool endOfText(TextFile& file);
+void writeText(TextFile& file, const char* bytes, int count);
+void writeLineEnd(TextFile& file);
+void closeText(TextFile& file);
+
+// ---- Byte files -----------------------------------------------------------
+
+struct ByteFile {
+    int handle;
+};
+
+// Opens an existing file for reading and writing; it is neither created nor truncated.
+void openForUpdate(ByteFile& file, const FileName& dosName);
+// Opens the running program's own executable for reading.
+void openOwnExecutable(ByteFile& file);
+int32_t fileSize(ByteFile& file);
+void seekTo(ByteFile& file, int32_t position);
+// Returns the number of bytes read or written; a short write counts as a failure.
+int readBytes(ByteFile& file, void* bytes, int count);
+int writeBytes(ByteFile& file, const void* bytes, int count);
+void closeBytes(ByteFile& file);
+
+// ---- Whole files ----------------------------------------------------------
+
+void deleteFile(const FileName& dosName);
+// Puts the file in the target's place, replacing an existing target in one step.
+void replaceFile(const FileName& from, const FileName& to);
+
+// ---- Console and keyboard -------------------------------------------------
+
+// Written at once, nothing held back.
+void writeConsole(const char* bytes, int count);
+void writeConsoleLineEnd();
+// Writes count horizontal-line characters (code 0xC4 of the DOS code page).
+void writeConsoleRule(int count);
+
+// True when a keystroke is waiting, without taking it; true at once when
+// standard input is not a terminal.
+bool keyPressed();
+// Discards every typed key, then writes a carriage return.
+void discardKeys();
+
+// ---- Child processes ------------------------------------------------------
+
+// Where a $-variable put its value into a command line, so that the host can
+// hand the value to the interpreter as data.
+struct InsertedValue {
+    unsigned char start;    // 0-based offset in the expanded command
+    unsigned char length;
+    char variable;          // the selector, upper-cased: 'F', 'O', '1', ...
+};
+struct InsertedValues {
+    int count;
+    InsertedValue items[128];
+};
+
+enum class StartResult { Ended, OutOfMemory, Failed };
+
+// Runs the command through the command interpreter and waits for it to end.
+// Only whether the interpreter could be started is learned.
+StartResult runInterpreter(const CommandText& command, const InsertedValues* inserted);
+
+}  // namespace platform
