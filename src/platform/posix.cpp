@@ -40,7 +40,6 @@ void writeConsoleLineEnd() { writeConsole("\n", 1); }
 void writeConsoleRule(int) {}
 bool keyPressed() { return true; }
 void discardKeys() { writeConsole("\r", 1); }
-StartResult runInterpreter(const CommandText&, const InsertedValues*) { return StartResult::Failed; }
 namespace posix {
 bool hostPathOf(const char*, int, char*, int) { return false; }
 bool driveExists(char) { return false; }
