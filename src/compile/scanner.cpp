@@ -1,3 +1,50 @@
 #include "compile/scanner.h"
+
 ScanState scan;
-bool scanNumberField(char*, unsigned char& length, int16_t, int16_t, bool) { length = 0; return false; }
+
+namespace {
+
+struct Scan {
+    int16_t steps;
+    char current;
+    bool stopped;
+    bool stopAtColon;
+};
+
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+bool beyondLine() { return scan.scanPos > scan.scanLine.size(); }
+
+// One step forward. Past the end of the line `current` means nothing; every
+// test looks at the position first.
+void advanceScan(Scan& s) {
+    ++scan.scanPos;
+    ++s.steps;
+    s.current = (scan.scanPos >= 1 && !beyondLine()) ? scan.scanLine[scan.scanPos - 1] : '\0';
+    s.stopped = s.current == ':' && s.stopAtColon;
+}
+
+}  // namespace
+
+bool scanNumberField(char* digits, unsigned char& length, int capacity, int16_t maxDigits,
+                     int16_t maxSkip, bool stopAtColon) {
+    length = 0;
+    LongText collected;
+    collected.clear();
+    Scan s{0, '\0', false, stopAtColon};
+
+    do advanceScan(s);
+    while (!beyondLine() && !isDigit(s.current) && !s.stopped && s.steps <= maxSkip);
+    // In this order: a digit met on step maxSkip + 1 is not taken.
+    if (beyondLine() || s.stopped || s.steps > maxSkip) return false;
+
+    do {
+        collected.append(s.current);
+        advanceScan(s);
+    } while (!beyondLine() && isDigit(s.current) && !s.stopped);
+
+    if (collected.size() > maxDigits || collected.size() > capacity) return false;
+    std::memcpy(digits, collected.data(), static_cast<size_t>(collected.size()));
+    length = static_cast<unsigned char>(collected.size());
+    return true;
+}
