@@ -1,47 +1,197 @@
-// placeholder POSIX platform: console output only, until the real one lands.
+// POSIX only: start-up, program parameters, environment and the end of the
+// process. The other POSIX services live in the posix_*.cpp files beside this
+// one; all of them may assume a POSIX host (Linux, macOS).
 #include "platform/platform.h"
 #include "platform/posix_drives.h"
+#include "platform/posix_host.h"
 
-#include <cstdlib>
 #include <unistd.h>
 
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+
+#if defined(__APPLE__)
+#include <mach-o/dyld.h>
+#endif
+
 namespace platform {
-namespace { int argCount = 0; char** args = nullptr; }
-void initialize(int argc, char** argv) { argCount = argc; args = argv; }
-void setWarningSink(WarningSink) {}
-int parameterCount() { return argCount - 1; }
-void parameter(int index, Text<127>& out) { out.clear(); if (index < argCount) out.assign(args[index]); }
-void ownExecutableName(FileName& out) { out.clear(); }
-int majorVersion() { return 3; }
-void exitProcess(int code) { std::_Exit(code); }
-void readEnvironment(const char*, LongText& value) { value.clear(); }
-void expandFullPath(const char* name, int length, FileName& out) { out.assign(name, length); }
-bool entryExists(const FileName&, int) { return false; }
-bool takeIoFailure() { return true; }
-bool ioFailurePending() { return true; }
-void openTextForReading(TextFile&, const FileName&) {}
-void createText(TextFile&, const FileName&) {}
-void readLine(TextFile&, LongText& line) { line.clear(); }
-bool endOfText(TextFile&) { return true; }
-void writeText(TextFile&, const char*, int) {}
-void writeLineEnd(TextFile&) {}
-void closeText(TextFile&) {}
-void openForUpdate(ByteFile&, const FileName&) {}
-void openOwnExecutable(ByteFile&) {}
-int32_t fileSize(ByteFile&) { return 0; }
-void seekTo(ByteFile&, int32_t) {}
-int readBytes(ByteFile&, void*, int) { return 0; }
-int writeBytes(ByteFile&, const void*, int) { return 0; }
-void closeBytes(ByteFile&) {}
-void deleteFile(const FileName&) {}
-void replaceFile(const FileName&, const FileName&) {}
-void writeConsole(const char* bytes, int count) { if (write(1, bytes, count) < 0) {} }
-void writeConsoleLineEnd() { writeConsole("\n", 1); }
-void writeConsoleRule(int) {}
-bool keyPressed() { return true; }
-void discardKeys() { writeConsole("\r", 1); }
-namespace posix {
-bool hostPathOf(const char*, int, char*, int) { return false; }
-bool driveExists(char) { return false; }
+
+namespace {
+
+int argumentCount = 0;
+char** arguments = nullptr;
+
+// Warnings found before the driver has set its sink wait here.
+struct QueuedWarning {
+    int length;
+    char text[255];
+};
+QueuedWarning queuedWarnings[8];
+int queuedCount = 0;
+WarningSink warningSink = nullptr;
+
+// The command tail is the arguments joined by single blanks, and its words are
+// split at runs of characters 0 to 32, so no word spans two arguments.
+bool separatesWords(char c) { return static_cast<unsigned char>(c) <= 32; }
+
+// Finds word number index (1-based) of the command tail.
+bool findWord(int index, const char*& start, int& length) {
+    int seen = 0;
+    for (int a = 1; a < argumentCount; ++a) {
+        const char* p = arguments[a];
+        while (*p) {
+            while (*p && separatesWords(*p)) ++p;
+            if (!*p) break;
+            const char* wordStart = p;
+            while (*p && !separatesWords(*p)) ++p;
+            if (++seen == index) {
+                start = wordStart;
+                length = static_cast<int>(p - wordStart);
+                return true;
+            }
+        }
+    }
+    return false;
 }
+
+// PATH as a DOS list: absolute entries as DOS names (left out when no drive
+// holds them), relative ones with "/" turned into "\", an empty one as ".".
+void convertSearchPath(const char* value, LongText& out) {
+    out.clear();
+    bool first = true;
+    const char* p = value;
+    while (true) {
+        const char* end = std::strchr(p, ':');
+        int length = end ? static_cast<int>(end - p) : static_cast<int>(std::strlen(p));
+        char entry[posix::hostPathCapacity];
+        char dos[posix::hostPathCapacity];
+        bool keep = length < posix::hostPathCapacity;
+        if (keep) {
+            std::memcpy(entry, p, static_cast<size_t>(length));
+            entry[length] = '\0';
+            if (length == 0) {
+                std::strcpy(dos, ".");
+            } else if (entry[0] == '/') {
+                keep = posix::dosNameOf(entry, dos, sizeof dos);
+            } else {
+                for (int i = 0; i <= length; ++i) dos[i] = entry[i] == '/' ? '\\' : entry[i];
+            }
+        }
+        if (keep) {
+            if (!first) out.append(';');
+            out.append(dos);
+            first = false;
+        }
+        if (!end) break;
+        p = end + 1;
+    }
+}
+
+}  // namespace
+
+void initialize(int argc, char** argv) {
+    argumentCount = argc;
+    arguments = argv;
+    queuedCount = 0;
+    posix::clearIoFailure();
+    posix::loadDrives();
+}
+
+void setWarningSink(WarningSink sink) {
+    warningSink = sink;
+    if (!sink) return;
+    int count = queuedCount;
+    queuedCount = 0;
+    for (int i = 0; i < count; ++i) sink(queuedWarnings[i].text, queuedWarnings[i].length);
+}
+
+int parameterCount() {
+    int count = 0;
+    const char* start;
+    int length;
+    while (findWord(count + 1, start, length)) ++count;
+    return count;
+}
+
+void parameter(int index, Text<127>& out) {
+    out.clear();
+    if (index == 0) {
+        FileName own;
+        ownExecutableName(own);
+        out.assign(own);
+        return;
+    }
+    const char* start;
+    int length;
+    if (index > 0 && findWord(index, start, length)) out.assign(start, length);
+}
+
+void ownExecutableName(FileName& out) {
+    out.clear();
+    char host[posix::hostPathCapacity];
+    char dos[posix::hostPathCapacity];
+    if (!posix::ownExecutablePath(host, sizeof host)) return;
+    if (!posix::dosNameOf(host, dos, sizeof dos)) return;
+    out.assign(dos);
+}
+
+int majorVersion() { return 3; }
+
+void exitProcess(int code) {
+    posix::restoreTerminal();
+    _exit(code);
+}
+
+void readEnvironment(const char* name, LongText& value) {
+    value.clear();
+    const char* text = std::getenv(name);
+    if (!text) return;
+    if (std::strcmp(name, "PATH") == 0) {
+        convertSearchPath(text, value);
+        return;
+    }
+    if (std::strcmp(name, "TMP") == 0 && text[0] == '/') {
+        char dos[posix::hostPathCapacity];
+        if (posix::dosNameOf(text, dos, sizeof dos)) value.assign(dos);
+        return;
+    }
+    value.assign(text);
+}
+
 }  // namespace platform
+
+namespace platform::posix {
+
+void reportWarning(const char* text, int length) {
+    if (length > 255) length = 255;
+    if (warningSink) {
+        warningSink(text, length);
+        return;
+    }
+    if (queuedCount >= static_cast<int>(sizeof queuedWarnings / sizeof queuedWarnings[0])) return;
+    QueuedWarning& q = queuedWarnings[queuedCount++];
+    std::memcpy(q.text, text, static_cast<size_t>(length));
+    q.length = length;
+}
+
+bool ownExecutablePath(char* out, int capacity) {
+#if defined(__APPLE__)
+    char raw[PATH_MAX];
+    uint32_t size = sizeof raw;
+    if (_NSGetExecutablePath(raw, &size) != 0) return false;
+    char resolved[PATH_MAX];
+    if (!realpath(raw, resolved)) return false;
+    int length = static_cast<int>(std::strlen(resolved));
+    if (length + 1 > capacity) return false;
+    std::memcpy(out, resolved, static_cast<size_t>(length) + 1);
+    return true;
+#else
+    ssize_t length = readlink("/proc/self/exe", out, static_cast<size_t>(capacity - 1));
+    if (length <= 0 || length >= capacity - 1) return false;
+    out[length] = '\0';
+    return true;
+#endif
+}
+
+}  // namespace platform::posix

@@ -1,0 +1,63 @@
+// POSIX only: standard output, written at once with write(2), nothing held back
+// in a buffer, so a prompt is on the screen before the wait that follows it.
+#include "platform/platform.h"
+
+#include <langinfo.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <clocale>
+#include <cstring>
+
+namespace platform {
+
+namespace {
+
+// The ruler character is the only text that depends on the locale; the locale
+// is looked at once and put back, so nothing else comes to depend on it.
+bool consoleIsUtf8() {
+    static int decided = -1;
+    if (decided >= 0) return decided == 1;
+    decided = 0;
+    if (std::setlocale(LC_CTYPE, "")) {
+        const char* codeset = nl_langinfo(CODESET);
+        if (codeset && (strcasecmp(codeset, "UTF-8") == 0 || strcasecmp(codeset, "utf8") == 0))
+            decided = 1;
+        std::setlocale(LC_CTYPE, "C");
+    }
+    return decided == 1;
+}
+
+}  // namespace
+
+void writeConsole(const char* bytes, int count) {
+    while (count > 0) {
+        ssize_t written = write(1, bytes, static_cast<size_t>(count));
+        if (written < 0 && errno == EINTR) continue;
+        if (written <= 0) return;  // nowhere to write to; the run goes on
+        bytes += written;
+        count -= static_cast<int>(written);
+    }
+}
+
+void writeConsoleLineEnd() { writeConsole("\n", 1); }
+
+void writeConsoleRule(int count) {
+    static const char lineUtf8[] = "\xE2\x94\x80";  // U+2500
+    char chunk[3 * 64];
+    bool utf8 = consoleIsUtf8();
+    int width = utf8 ? 3 : 1;
+    while (count > 0) {
+        int n = count < 64 ? count : 64;
+        for (int i = 0; i < n; ++i) {
+            if (utf8)
+                std::memcpy(chunk + 3 * i, lineUtf8, 3);
+            else
+                chunk[i] = '\xC4';
+        }
+        writeConsole(chunk, n * width);
+        count -= n;
+    }
+}
+
+}  // namespace platform

@@ -1,0 +1,447 @@
+// POSIX only: DOS drives over host directories. Every DOS name of the program
+// becomes a host path here, at the moment a file is touched, and host paths the
+// system hands us become DOS names. See posix_drives.h for the shared part.
+#include "platform/platform.h"
+#include "platform/posix_drives.h"
+#include "platform/posix_host.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace platform::posix {
+
+namespace {
+
+constexpr int driveCount = 26;
+// Room for a DOS name under construction: a current directory of host length
+// plus a name handed in by the program.
+constexpr int dosWorkCapacity = hostPathCapacity + 512;
+
+struct Drive {
+    bool mapped;
+    int length;                      // of dir; 0 for the host root
+    char dir[hostPathCapacity];      // canonical, without a trailing "/"
+};
+
+Drive drives[driveCount];
+char namingOrder[driveCount];        // letters in the order they were named
+int namedCount = 0;
+
+char currentDrive = 'C';
+// The current directory of the current drive below its root, as DOS components
+// joined by "\" (no leading one), upper-cased; empty at the root.
+char currentDos[dosWorkCapacity];
+int currentDosLength = 0;
+// The host directory that currentDos stands for, without a trailing "/".
+char currentHost[hostPathCapacity];
+int currentHostLength = 0;
+
+bool isSeparator(char c) { return c == '\\' || c == '/'; }
+
+bool sameIgnoringCase(const char* a, const char* b, int n) {
+    for (int i = 0; i < n; ++i)
+        if (upcaseChar(a[i]) != upcaseChar(b[i])) return false;
+    return true;
+}
+
+Drive* driveOf(char letter) {
+    letter = upcaseChar(letter);
+    if (letter < 'A' || letter > 'Z') return nullptr;
+    Drive& d = drives[letter - 'A'];
+    return d.mapped ? &d : nullptr;
+}
+
+void warn(const LongText& text) { reportWarning(text.data(), text.size()); }
+
+// Maps the letter onto an existing directory; false (and nothing mapped) when
+// the directory cannot be resolved.
+bool mapDrive(char letter, const char* hostDir) {
+    char resolved[PATH_MAX > hostPathCapacity ? PATH_MAX : hostPathCapacity];
+    if (!realpath(hostDir, resolved)) return false;
+    struct stat info;
+    if (stat(resolved, &info) != 0 || !S_ISDIR(info.st_mode)) return false;
+    int length = static_cast<int>(std::strlen(resolved));
+    while (length > 0 && resolved[length - 1] == '/') --length;
+    if (length >= hostPathCapacity) return false;
+    Drive& d = drives[letter - 'A'];
+    std::memcpy(d.dir, resolved, static_cast<size_t>(length));
+    d.dir[length] = '\0';
+    d.length = length;
+    d.mapped = true;
+    namingOrder[namedCount++] = letter;
+    return true;
+}
+
+void parseMappingEntry(const char* entry, int length) {
+    char letter = upcaseChar(entry[0]);
+    bool wellFormed = length >= 3 && letter >= 'A' && letter <= 'Z' && entry[1] == '=';
+    LongText text;
+    if (!wellFormed) {
+        text.assign("Drive mapping \"");
+        text.append(entry, length);
+        text.append("\" in ZAV_DRIVES ignored");
+        warn(text);
+        return;
+    }
+    if (drives[letter - 'A'].mapped) {
+        text.assign("Drive ");
+        text.append(letter);
+        text.append(": named twice in ZAV_DRIVES, \"");
+        text.append(entry, length);
+        text.append("\" ignored");
+        warn(text);
+        return;
+    }
+    char dir[hostPathCapacity];
+    int dirLength = length - 2;
+    if (dirLength >= hostPathCapacity) dirLength = hostPathCapacity - 1;
+    std::memcpy(dir, entry + 2, static_cast<size_t>(dirLength));
+    dir[dirLength] = '\0';
+    if (mapDrive(letter, dir)) return;
+    text.assign("Directory \"");
+    text.append(dir, dirLength);
+    text.append("\" of drive ");
+    text.append(letter);
+    text.append(": not found, drive ignored");
+    warn(text);
+}
+
+void parseMapping(const char* mapping) {
+    const char* p = mapping;
+    while (*p) {
+        const char* end = std::strchr(p, ';');
+        int length = end ? static_cast<int>(end - p) : static_cast<int>(std::strlen(p));
+        if (length > 0) parseMappingEntry(p, length);
+        if (!end) break;
+        p = end + 1;
+    }
+}
+
+void refuseWorkDirectory(const char* path, const char* why) {
+    LongText text;
+    text.assign("Work directory \"");
+    text.append(path);
+    text.append("\" ");
+    text.append(why);
+    text.append(", drive E: not available");
+    warn(text);
+}
+
+// Drive E is the work drive of the built-in file names. Others must not be able
+// to plant or read files there, so only a private directory of our own will do.
+void mapWorkDrive() {
+    char path[hostPathCapacity];
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    struct stat info;
+    if (runtime && runtime[0] == '/' && stat(runtime, &info) == 0 && S_ISDIR(info.st_mode))
+        std::snprintf(path, sizeof path, "%s/zav", runtime);
+    else
+        std::snprintf(path, sizeof path, "/tmp/zav-%u", static_cast<unsigned>(geteuid()));
+
+    if (mkdir(path, 0700) != 0 && errno != EEXIST) {
+        refuseWorkDirectory(path, "cannot be created");
+        return;
+    }
+    if (lstat(path, &info) != 0) {
+        refuseWorkDirectory(path, "cannot be examined");
+        return;
+    }
+    if (S_ISLNK(info.st_mode)) {
+        refuseWorkDirectory(path, "is a symbolic link");
+        return;
+    }
+    if (!S_ISDIR(info.st_mode)) {
+        refuseWorkDirectory(path, "is not a directory");
+        return;
+    }
+    if (info.st_uid != geteuid()) {
+        refuseWorkDirectory(path, "belongs to another user");
+        return;
+    }
+    if ((info.st_mode & (S_IWGRP | S_IWOTH)) != 0) {
+        refuseWorkDirectory(path, "is writable by other users");
+        return;
+    }
+    if (!mapDrive('E', path)) refuseWorkDirectory(path, "cannot be resolved");
+}
+
+// The drive whose directory holds the host path, the longest such; -1 if none.
+int holderOf(const char* path, int length, int& driveLength) {
+    int best = -1;
+    for (int i = 0; i < namedCount; ++i) {
+        const Drive& d = drives[namingOrder[i] - 'A'];
+        if (d.length > length || std::memcmp(d.dir, path, static_cast<size_t>(d.length)) != 0) continue;
+        if (d.length < length && path[d.length] != '/') continue;
+        if (best >= 0 && d.length <= driveLength) continue;
+        best = namingOrder[i] - 'A';
+        driveLength = d.length;
+    }
+    return best;
+}
+
+// The DOS form of a canonical host path; false when no drive holds it.
+bool literalDosName(const char* path, int length, char* out, int capacity) {
+    int driveLength = 0;
+    int drive = holderOf(path, length, driveLength);
+    if (drive < 0) return false;
+    int n = 0;
+    if (capacity < 4) return false;
+    out[n++] = static_cast<char>('A' + drive);
+    out[n++] = ':';
+    out[n++] = '\\';
+    for (int i = driveLength + 1; i < length; ++i) {
+        if (n + 1 >= capacity) return false;
+        out[n++] = path[i] == '/' ? '\\' : upcaseChar(path[i]);
+    }
+    out[n] = '\0';
+    return true;
+}
+
+void setCurrentDirectory() {
+    currentDosLength = 0;
+    currentHostLength = 0;
+    currentHost[0] = '\0';
+    currentDos[0] = '\0';
+    currentDrive = namedCount > 0 ? namingOrder[0] : 'C';
+    if (namedCount > 0) {
+        const Drive& first = drives[currentDrive - 'A'];
+        std::memcpy(currentHost, first.dir, static_cast<size_t>(first.length) + 1);
+        currentHostLength = first.length;
+    }
+
+    char cwd[hostPathCapacity];
+    if (!getcwd(cwd, sizeof cwd)) return;
+    int length = static_cast<int>(std::strlen(cwd));
+    while (length > 0 && cwd[length - 1] == '/') --length;
+    cwd[length] = '\0';
+    char dos[dosWorkCapacity];
+    if (!literalDosName(cwd, length, dos, sizeof dos)) return;
+    currentDrive = dos[0];
+    currentDosLength = static_cast<int>(std::strlen(dos + 3));
+    std::memcpy(currentDos, dos + 3, static_cast<size_t>(currentDosLength) + 1);
+    std::memcpy(currentHost, cwd, static_cast<size_t>(length) + 1);
+    currentHostLength = length;
+}
+
+// Appends the components of src to the DOS name in out (which starts "X:"),
+// resolving "." and ".." (never above the root). False when out is full.
+bool appendComponents(const char* src, int length, bool upcase, char* out, int& n, int capacity) {
+    int i = 0;
+    while (i < length) {
+        while (i < length && isSeparator(src[i])) ++i;
+        int start = i;
+        while (i < length && !isSeparator(src[i])) ++i;
+        int count = i - start;
+        if (count == 0) continue;
+        if (count == 1 && src[start] == '.') continue;
+        if (count == 2 && src[start] == '.' && src[start + 1] == '.') {
+            while (n > 2 && out[n - 1] != '\\') --n;
+            if (n > 2) --n;
+            continue;
+        }
+        if (n + 1 + count >= capacity) return false;
+        out[n++] = '\\';
+        for (int k = 0; k < count; ++k) out[n++] = upcase ? upcaseChar(src[start + k]) : src[start + k];
+    }
+    return true;
+}
+
+// Full-path expansion into a work buffer, NUL-terminated; false when it does
+// not fit. With upcase false the name keeps its spelling (the current
+// directory, taken from the host, is upper-cased either way).
+bool expandDos(const char* name, int length, bool upcase, char* out, int capacity, int& n) {
+    int p = 0;
+    char letter = currentDrive;
+    if (length >= 2 && name[1] == ':') {
+        letter = upcaseChar(name[0]);
+        p = 2;
+    }
+    n = 0;
+    out[n++] = letter;
+    out[n++] = ':';
+    bool rooted = p < length && isSeparator(name[p]);
+    if (!rooted && letter == currentDrive &&
+        !appendComponents(currentDos, currentDosLength, false, out, n, capacity))
+        return false;
+    if (!appendComponents(name + p, length - p, upcase, out, n, capacity)) return false;
+    bool endsWithSeparator = length > p && isSeparator(name[length - 1]);
+    if (n + 2 >= capacity) return false;
+    if (n == 2 || (endsWithSeparator && out[n - 1] != '\\')) out[n++] = '\\';
+    out[n] = '\0';
+    return true;
+}
+
+// Finds the entry of the host directory that the DOS component names: exactly
+// that name, else one differing only in the case of a to z, the first in byte
+// order. The name found is written to match (NUL-terminated).
+bool findEntry(const char* dir, int dirLength, const char* component, int length, char* match) {
+    char candidate[hostPathCapacity];
+    if (dirLength + 1 + length >= hostPathCapacity) return false;
+    std::memcpy(candidate, dir, static_cast<size_t>(dirLength));
+    candidate[dirLength] = '/';
+    std::memcpy(candidate + dirLength + 1, component, static_cast<size_t>(length));
+    candidate[dirLength + 1 + length] = '\0';
+    struct stat info;
+    if (lstat(candidate, &info) == 0) {
+        std::memcpy(match, component, static_cast<size_t>(length));
+        match[length] = '\0';
+        return true;
+    }
+
+    DIR* listing = opendir(dirLength == 0 ? "/" : dir);
+    if (!listing) return false;
+    bool found = false;
+    while (struct dirent* entry = readdir(listing)) {
+        const char* entryName = entry->d_name;
+        if (static_cast<int>(std::strlen(entryName)) != length) continue;
+        if (!sameIgnoringCase(entryName, component, length)) continue;
+        if (found && std::strcmp(entryName, match) >= 0) continue;
+        std::memcpy(match, entryName, static_cast<size_t>(length) + 1);
+        found = true;
+    }
+    closedir(listing);
+    return found;
+}
+
+bool endsWithExe(const char* component, int length) {
+    return length > 4 && sameIgnoringCase(component + length - 4, ".EXE", 4);
+}
+
+// Whether the expanded DOS name lies in the current directory of the current
+// drive; the host spelling of that directory is known, no lookup needed.
+bool inCurrentDirectory(const char* dos, int n) {
+    if (dos[0] != currentDrive || currentDosLength == 0) return false;
+    if (n < 3 + currentDosLength || !sameIgnoringCase(dos + 3, currentDos, currentDosLength)) return false;
+    return n == 3 + currentDosLength || dos[3 + currentDosLength] == '\\';
+}
+
+}  // namespace
+
+void loadDrives() {
+    for (Drive& d : drives) d.mapped = false;
+    namedCount = 0;
+    const char* mapping = std::getenv("ZAV_DRIVES");
+    if (mapping && *mapping) {
+        parseMapping(mapping);
+    } else {
+        mapDrive('C', "/");
+        mapWorkDrive();
+    }
+    setCurrentDirectory();
+}
+
+bool dosNameOf(const char* hostPath, char* out, int capacity) {
+    if (!hostPath || hostPath[0] != '/') return false;
+    // As written, when it is plain: "//" and trailing "/" are harmless, "." and
+    // ".." are left to the host's own resolution below.
+    char plain[hostPathCapacity];
+    int n = 0;
+    bool dotted = false;
+    for (const char* p = hostPath; *p; ++p) {
+        if (*p == '/' && n > 0 && plain[n - 1] == '/') continue;
+        if (*p == '.' && plain[n - 1] == '/' && (p[1] == '/' || p[1] == '\0' || (p[1] == '.' && (p[2] == '/' || p[2] == '\0'))))
+            dotted = true;
+        if (n + 1 >= hostPathCapacity) return false;
+        plain[n++] = *p;
+    }
+    while (n > 0 && plain[n - 1] == '/') --n;
+    plain[n] = '\0';
+    if (!dotted && literalDosName(plain, n, out, capacity)) return true;
+
+    char resolved[PATH_MAX > hostPathCapacity ? PATH_MAX : hostPathCapacity];
+    if (!realpath(hostPath, resolved)) return false;
+    n = static_cast<int>(std::strlen(resolved));
+    while (n > 0 && resolved[n - 1] == '/') --n;
+    resolved[n] = '\0';
+    return literalDosName(resolved, n, out, capacity);
+}
+
+bool driveExists(char letter) { return driveOf(letter) != nullptr; }
+
+bool hostPathOf(const char* dosName, int length, char* hostPath, int capacity) {
+    if (length < 0 || std::memchr(dosName, '\0', static_cast<size_t>(length))) return false;
+    char dos[dosWorkCapacity];
+    int n = 0;
+    if (!expandDos(dosName, length, false, dos, sizeof dos, n)) return false;
+    const Drive* drive = driveOf(dos[0]);
+    if (!drive) return false;
+
+    char host[hostPathCapacity];
+    int h = 0;
+    int i = 2;
+    if (inCurrentDirectory(dos, n)) {
+        std::memcpy(host, currentHost, static_cast<size_t>(currentHostLength));
+        h = currentHostLength;
+        i = 3 + currentDosLength;
+    } else {
+        std::memcpy(host, drive->dir, static_cast<size_t>(drive->length));
+        h = drive->length;
+    }
+    host[h] = '\0';
+
+    bool parentExists = true;
+    while (i < n) {
+        ++i;  // the backslash
+        int start = i;
+        while (i < n && dos[i] != '\\') ++i;
+        int count = i - start;
+        if (h + 1 + count >= hostPathCapacity) return false;
+        if (count == 0) {
+            host[h++] = '/';
+            host[h] = '\0';
+            continue;
+        }
+        char match[hostPathCapacity];
+        bool found = parentExists && findEntry(host, h, dos + start, count, match);
+        if (!found && parentExists && i == n && endsWithExe(dos + start, count)) {
+            found = findEntry(host, h, dos + start, count - 4, match);
+        }
+        host[h++] = '/';
+        if (found) {
+            int matchLength = static_cast<int>(std::strlen(match));
+            std::memcpy(host + h, match, static_cast<size_t>(matchLength));
+            h += matchLength;
+        } else {
+            std::memcpy(host + h, dos + start, static_cast<size_t>(count));
+            h += count;
+            parentExists = false;
+        }
+        host[h] = '\0';
+    }
+    if (h == 0) host[h++] = '/';
+    if (h + 1 > capacity) return false;
+    std::memcpy(hostPath, host, static_cast<size_t>(h));
+    hostPath[h] = '\0';
+    return true;
+}
+
+}  // namespace platform::posix
+
+namespace platform {
+
+void expandFullPath(const char* name, int length, FileName& out) {
+    char dos[posix::dosWorkCapacity];
+    int n = 0;
+    if (length > 1024) length = 1024;
+    if (length < 0) length = 0;
+    if (!posix::expandDos(name, length, true, dos, sizeof dos, n)) n = 0;
+    out.assign(dos, n);
+}
+
+bool entryExists(const FileName& dosName, int attributeMask) {
+    char host[posix::hostPathCapacity];
+    if (!posix::hostPathOf(dosName.data(), dosName.size(), host, sizeof host)) return false;
+    struct stat info;
+    if (stat(host, &info) != 0) return false;
+    if (S_ISDIR(info.st_mode)) return (attributeMask & attrDirectory) != 0;
+    return true;
+}
+
+}  // namespace platform
