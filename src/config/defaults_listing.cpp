@@ -1,2 +1,92 @@
 #include "config/defaults_listing.h"
-void showDefaults() {}
+
+#include "compile/expand.h"
+#include "driver/messages.h"
+#include "driver/run_state.h"
+#include "platform/platform.h"
+
+namespace {
+
+void writeLine(const char* text) {
+    writeOut(text);
+    writeLineEnd();
+}
+
+template <int N>
+void writeLabelled(const char* label, const Text<N>& value) {
+    writeOut(label);
+    writeOut(value);
+    writeLineEnd();
+}
+
+void showRow(const ExtensionEntry& entry) {
+    CommandText commandLine;
+    commandLine.assign(entry.commandLine);
+    if (!runState.sourceFile.empty()) expandTemplate(commandLine);
+
+    writeOut("   ");
+    for (int pad = entry.extension.size(); pad < 3; ++pad) writeOut(" ");
+    writeOut(entry.extension);
+    writeOut("      ");
+    writeOut(commandLine);
+    writeLineEnd();
+
+    if (entry.uniqueString.empty()) return;
+    writeOut("            Unique string: \"");
+    writeOut(entry.uniqueString);
+    writeOut("\"   ");
+    if (!entry.leadInString.empty()) {
+        writeOut("Lead-in string: \"");
+        writeOut(entry.leadInString);
+        writeOut("\"");
+    }
+    writeLineEnd();
+}
+
+}  // namespace
+
+void showMacro(const char* label, const MacroTemplate& macro) {
+    writeOut(label);
+    writeOut(" macro:  ");
+    if (macro.secondLine.empty()) {
+        writeOut(macro.firstLine);
+    } else {
+        writeOut(macro.firstLine.data(), macro.firstLine.size() - 1);
+        writeOut(macro.secondLine);
+    }
+    writeLineEnd();
+    writeLineEnd();
+}
+
+void showDefaults() {
+    writeLine("ZAV Defaults:");
+    writeLineEnd();
+    writeLine("Extension   Command Line");
+    platform::writeConsoleRule(9);
+    writeOut("   ");
+    platform::writeConsoleRule(64);
+    writeLineEnd();
+
+    int count = config.extensionCount;
+    for (int i = 1; i <= count && i <= maxExtensions; ++i) showRow(config.extensions[i - 1]);
+
+    if (!config.createMacro) {
+        writeLineEnd();
+        writeLine("QEdit macro creation is disabled");
+        return;
+    }
+    waitForKey();
+    writeLabelled("Error file: ", config.errorFileName);
+    writeLabelled("Temp  file: ", config.tempFileName);
+    writeLabelled("Macro file: ", config.macroFileName);
+    writeLineEnd();
+    if (config.batchMode) showMacro("Startup", config.startupMacro);
+    showMacro("Jump to error", config.jumpMacro);
+    if (config.writeErrorCopy) {
+        showMacro("Next error", config.nextErrorMacro);
+        showMacro("Prev error", config.prevErrorMacro);
+    }
+    runState.commandBuffer.assign(config.macroCompilerCommand);
+    expandTemplate(runState.commandBuffer);
+    writeLabelled("QMAC command line: ", runState.commandBuffer);
+}

@@ -1,2 +1,40 @@
 #include "config/stored_block.h"
-bool loadStoredBlock() { return false; }
+
+#include <cstring>
+
+#include "config/patch_area.h"
+#include "platform/platform.h"
+
+namespace {
+
+bool holdsMarker(const unsigned char* image, const Text<24>& marker) {
+    return image[0] == marker.size() &&
+           std::memcmp(image + 1, marker.data(), static_cast<size_t>(marker.size())) == 0;
+}
+
+bool readStoredImage(platform::ByteFile& file, unsigned char* image) {
+    if (!findPatchArea(file, config.marker)) return false;
+    int count = platform::readBytes(file, image, configBlockSize);
+    if (platform::ioFailurePending() || count != configBlockSize) return false;
+    // The search does not look at the byte before the marker; a block the
+    // program itself wrote always has its length byte there.
+    return holdsMarker(image, config.marker);
+}
+
+}  // namespace
+
+bool loadStoredBlock() {
+    // Start-up is quiet: a missing or unreadable block only means that the
+    // compiled-in defaults stay, and no failure may reach later file operations.
+    static unsigned char image[configBlockSize];
+    platform::ByteFile file;
+    platform::openOwnExecutable(file);
+    bool loaded = false;
+    if (!platform::ioFailurePending()) {
+        loaded = readStoredImage(file, image);
+        platform::closeBytes(file);
+    }
+    platform::takeIoFailure();
+    if (loaded) std::memcpy(&config, image, sizeof config);
+    return loaded;
+}

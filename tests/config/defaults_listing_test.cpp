@@ -1,0 +1,67 @@
+// The /S listing, byte for byte, through the built program.
+#include <gtest/gtest.h>
+
+#include "config/dos_tree.h"
+
+namespace {
+
+using zavtest::DosTree;
+
+TEST(DefaultsListing, BuiltinDefaultsWithUnexpandedCommandLines) {
+    DosTree tree;
+    auto result = tree.zav({"/S"});
+    EXPECT_EQ(result.out, zavtest::builtinListing());
+    EXPECT_EQ(result.exitCode, 0);
+}
+
+TEST(DefaultsListing, FileGivenExpandsEveryCommandLine) {
+    DosTree tree;
+    tree.write("WORK/PROG.PAS", "program p;\n");
+    auto result = tree.zav({"/S", "work\\prog.pas"});
+    std::string table = zavtest::listingHead() +
+                        "   ASM      tasm C:\\WORK\\PROG.PAS >E:ERRORS.LST\n"
+                        "            Unique string: \"** $F\"   \n"
+                        "     U      Umbriel C:\\WORK\\PROG.PAS E:ERRORS.LST /s\n"
+                        "     C      bcc -ml -c -w-inl C:\\WORK\\PROG.PAS   >E:ERRORS.LST\n"
+                        "   CPP      bcc -ml -c -w-inl C:\\WORK\\PROG.PAS   >E:ERRORS.LST\n"
+                        "   CLN      clang  C:\\WORK\\PROG.PAS E:ERRORS.LST\n"
+                        "   ATG      cr C:\\WORK\\PROG.PAS /QNC >E:ERRORS.LST\n"
+                        "   DEF      m2/c C:\\WORK\\PROG.PAS >E:ERRORS.LST\n"
+                        "   JPI      m2/c C:\\WORK\\PROG.PAS >E:ERRORS.LST\n"
+                        "   MOD      m2/c C:\\WORK\\PROG.PAS >E:ERRORS.LST\n"
+                        "   PAS      tpc /q    C:\\WORK\\PROG.PAS   >E:ERRORS.LST\n";
+    // The macros are shown as stored; only the command lines are expanded.
+    EXPECT_EQ(result.out, table + zavtest::keyPrompt + zavtest::builtinFiles() + zavtest::builtinStartup +
+                              zavtest::builtinJump + zavtest::builtinNext + zavtest::builtinPrev +
+                              zavtest::builtinQmac);
+}
+
+TEST(DefaultsListing, SwitchesDecideWhatIsShown) {
+    DosTree tree;
+    // Macro creation off: the table, then the end; no key wait.
+    auto result = tree.zav({"/Q-", "/S"});
+    EXPECT_EQ(result.out, zavtest::builtinTable() + "\nQEdit macro creation is disabled\n");
+
+    // Without batch mode no start-up macro; without the error copy no step macros.
+    result = tree.zav({"/B-", "/W-", "/S"});
+    EXPECT_EQ(result.out, zavtest::builtinTable() + zavtest::keyPrompt + zavtest::builtinFiles() +
+                              zavtest::builtinJump + zavtest::builtinQmac);
+
+    // /O and /M do not change the names listed.
+    result = tree.zav({"/OC:\\X.LST", "/MC:\\X.MAC", "/S"});
+    EXPECT_EQ(result.out, zavtest::builtinListing());
+}
+
+TEST(DefaultsListing, TmpDirectoryGoesBeforeNamesWithoutPath) {
+    DosTree tree;
+    tree.write("CFG.DAT", ".PAS tpc $F\n..O ERR.LST\n..T WORK.TMP\n..M C:\\M\\OUT.MAC\n");
+    tree.copyProgram("ZAV");
+    auto configure = tree.zav({"/P-", "/RCFG", "/CZAV"});
+    ASSERT_EQ(configure.exitCode, 0) << configure.out;
+    auto result = tree.zav({"/S"}, "ZAV", {{"TMP", "C:\\T"}});
+    EXPECT_NE(result.out.find("Error file: C:\\T\\ERR.LST\nTemp  file: C:\\T\\WORK.TMP\nMacro file: C:\\M\\OUT.MAC\n\n"),
+              std::string::npos)
+        << result.out;
+}
+
+}  // namespace

@@ -1,0 +1,94 @@
+// Test support for the configuration tests: a temporary drive C with the
+// current directory at its root, copies of the built program in it, and the
+// expected pieces of the /S listing.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "support/zav_run.h"
+
+namespace zavtest {
+
+class DosTree {
+public:
+    const TempTree& files() const { return tree_; }
+    std::string path(const std::string& relative) const { return tree_.path(relative); }
+    void write(const std::string& relative, const std::string& bytes) const { tree_.write(relative, bytes); }
+    std::string read(const std::string& relative) const { return tree_.read(relative); }
+
+    // Runs the built program, or a program file of the tree, in the tree's root.
+    Result zav(const std::vector<std::string>& args, const std::string& programInTree = "",
+               const std::map<std::string, std::string>& extraEnv = {}) const {
+        Run spec;
+        spec.args = args;
+        spec.env["ZAV_DRIVES"] = "C=" + tree_.root();
+        for (const auto& [name, value] : extraEnv) spec.env[name] = value;
+        spec.cwd = tree_.root();
+        if (!programInTree.empty()) spec.program = tree_.path(programInTree);
+        return run(spec);
+    }
+
+    // A copy of the built program, with its stored block, under this name.
+    void copyProgram(const std::string& relative) const {
+        tree_.write(relative, readFile(zavBinary()), true);
+    }
+
+private:
+    TempTree tree_;
+};
+
+inline std::string rule(int count) { return std::string(static_cast<size_t>(count), '\xC4'); }
+
+// What waitForKey leaves on the console when a key is already waiting.
+inline const std::string keyPrompt = "\nPress any key to continue \r                         \r";
+
+inline std::string listingHead() {
+    return "ZAV Defaults:\n\nExtension   Command Line\n" + rule(9) + "   " + rule(64) + "\n";
+}
+
+// The table of the built-in defaults as /S shows it without a FILE.
+inline std::string builtinTable() {
+    return listingHead() +
+           "   ASM      tasm $F >$O\n"
+           "            Unique string: \"** $F\"   \n"
+           "     U      Umbriel $F $O /s\n"
+           "     C      bcc -ml -c -w-inl $F   >$O\n"
+           "   CPP      bcc -ml -c -w-inl $F   >$O\n"
+           "   CLN      clang  $F $O\n"
+           "   ATG      cr $F /QNC >$O\n"
+           "   DEF      m2/c $F >$O\n"
+           "   JPI      m2/c $F >$O\n"
+           "   MOD      m2/c $F >$O\n"
+           "   PAS      tpc /q    $F   >$O\n";
+}
+
+inline const std::string builtinStartup =
+    "Startup macro:  250 MacroBegin OneWindow EditFile \"$F\" Return HorizontalWindow EditFile \"$O\" Return "
+    "BegLine GotoLine \"$R\" Return MakeCtrOfScreen PrevWindow BegLine GotoLine \"$S\" Return GotoColumn \"$C\" "
+    "Return MakeCtrOfScreen\n\n";
+inline const std::string builtinJump =
+    "Jump to error macro:  @$K MacroBegin NextWindow BegLine GotoLine \"$R\" Return MakeCtrOfScreen PrevWindow "
+    "BegLine GotoLine \"$S\" Return GotoColumn \"$C\" Return MakeCtrOfScreen\n\n";
+inline const std::string stepTail =
+    "CursorRight MarkWord Copy PrevWindow GotoLine Paste Return NextWindow RepeatFind CursorRight MarkWord Copy "
+    "BegLine MakeCtrOfScreen PrevWindow GotoColumn Paste Return MakeCtrOfScreen";
+inline const std::string builtinNext =
+    "Next error macro:  f4   MacroBegin NextWindow EndLine Find \"$U\" Return \"I\" Return BegLine Find \"$I\" "
+    "Return \"I\" Return " + stepTail + "\n\n";
+inline const std::string builtinPrev =
+    "Prev error macro:  ^f4  MacroBegin NextWindow BegLine Find \"$U\" Return \"IB\" Return BegLine Find \"$I\" "
+    "Return \"I\" Return " + stepTail + "\n\n";
+
+inline std::string builtinFiles() {
+    return "Error file: E:ERRORS.LST\nTemp  file: E:$ZAV$.TMP\nMacro file: E:ERRORS.MAC\n\n";
+}
+
+inline const std::string builtinQmac = "QMAC command line: QMAC E:ERRORS.MAC E:$ZAV$.TMP B N\n";
+
+inline std::string builtinListing() {
+    return builtinTable() + keyPrompt + builtinFiles() + builtinStartup + builtinJump + builtinNext +
+           builtinPrev + builtinQmac;
+}
+
+}  // namespace zavtest

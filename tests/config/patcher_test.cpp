@@ -1,0 +1,214 @@
+// /C: writing the configuration block into a copy of the program, through the
+// built program, on real copies and on synthetic files.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <algorithm>
+
+#include <string>
+#include <vector>
+
+#include "config/config_block.h"
+#include "config/dos_tree.h"
+
+namespace {
+
+using zavtest::DosTree;
+using zavtest::Result;
+
+const std::string marker = patchAreaMarker;
+const std::string reading = "ZAV:  Reading configuration from C:\\CFG.DAT\n";
+
+// The stored image a run with /P- and the file ".PAS tpc $F" writes: the
+// rows after the first keep their bytes, as the reading leaves them.
+std::string expectedImage() {
+    ConfigBlock block;
+    setBuiltinDefaults(block);
+    block.pauseOnError = false;
+    block.extensionCount = 1;
+    ExtensionEntry& row = block.extensions[0];
+    row.extension.assign("PAS");
+    row.commandLine.assign("tpc $F");
+    row.uniqueString.assign("");
+    row.leadInString.assign("");
+    return std::string(reinterpret_cast<const char*>(&block), sizeof block);
+}
+
+class Patcher : public testing::Test {
+protected:
+    void SetUp() override { tree.write("CFG.DAT", ".PAS tpc $F\n"); }
+    Result configure(const std::string& target) { return tree.zav({"/P-", "/RCFG", "/C" + target}); }
+    std::string synthetic(long size, long markerAt, const std::string& text = marker) {
+        std::string file(static_cast<size_t>(size), '.');
+        file.replace(static_cast<size_t>(markerAt), text.size(), text);
+        return file;
+    }
+    DosTree tree;
+};
+
+TEST_F(Patcher, WritesTheBlockAtTheByteBeforeTheMarker) {
+    struct Case { long size, markerAt; } cases[] = {
+        {10000, 10000 - 3000},
+        {10000, 10000 - 3748},      // the search's first byte
+        {10000, 10000 - 100},       // the file grows
+        {3748, 1},                  // the smallest file that can hold it
+    };
+    for (const Case& c : cases) {
+        std::string before = synthetic(c.size, c.markerAt);
+        tree.write("T.BIN", before);
+        auto result = configure("T.BIN");
+        EXPECT_EQ(result.out, reading + "ZAV:  New defaults written to C:\\T.BIN\n");
+        EXPECT_EQ(result.exitCode, 0);
+
+        std::string expected = before;
+        size_t at = static_cast<size_t>(c.markerAt - 1);
+        expected.resize(std::max(expected.size(), at + configBlockSize), '?');
+        expected.replace(at, configBlockSize, expectedImage());
+        EXPECT_EQ(tree.read("T.BIN"), expected) << c.markerAt;
+    }
+}
+
+TEST_F(Patcher, FailuresAndTheirMessages) {
+    const std::string error = "ZAV Error:  ";
+    struct Case { const char* what; std::string file; std::string target; std::string out; } cases[] = {
+        {"not found", "", "NOPE", error + "NOPE.EXE cannot be found\n\a"},
+        {"shorter than 3748 bytes", synthetic(3747, 100), "T.BIN",
+         error + "C:\\T.BIN is corrupted or wrong version\n\a"},
+        {"marker before the search start", synthetic(10000, 10000 - 3760), "T.BIN",
+         error + "C:\\T.BIN is corrupted or wrong version\n\a"},
+        {"another version", synthetic(10000, 9000, "**ZAV 2.09** PATCH AREA>"), "T.BIN",
+         error + "C:\\T.BIN is corrupted or wrong version\n\a"},
+        {"cut-off marker at the end", synthetic(10000, 10000 - 23, marker.substr(0, 23)), "T.BIN",
+         error + "C:\\T.BIN is corrupted or wrong version\n\a"},
+    };
+    for (const Case& c : cases) {
+        if (!c.file.empty()) tree.write("T.BIN", c.file);
+        auto result = configure(c.target);
+        EXPECT_EQ(result.out, reading + c.out) << c.what;
+        EXPECT_EQ(result.exitCode, 129) << c.what;
+        if (!c.file.empty()) EXPECT_EQ(tree.read("T.BIN"), c.file) << c.what;
+    }
+}
+
+TEST_F(Patcher, FilesThatCannotBeOpenedForWriting) {
+    const std::string ioError = "ZAV Error:  I/O problem while attempting to write ";
+    std::string file = synthetic(10000, 9000);
+    tree.write("RO.BIN", file);
+    ::chmod(tree.path("RO.BIN").c_str(), 0444);
+    auto result = configure("RO.BIN");
+    EXPECT_EQ(result.out, reading + ioError + "C:\\RO.BIN\n\a");
+    EXPECT_EQ(result.exitCode, 129);
+    EXPECT_EQ(tree.read("RO.BIN"), file);
+
+    tree.files().makeDirectory("DIR.EXE");
+    result = configure("DIR");
+    EXPECT_EQ(result.out, reading + ioError + "C:\\DIR.EXE\n\a");
+    EXPECT_EQ(result.exitCode, 129);
+
+    // The running program's own file.
+    tree.copyProgram("ZAV");
+    std::string program = tree.read("ZAV");
+    result = tree.zav({"/P-", "/RCFG", "/CZAV"}, "ZAV");
+    EXPECT_EQ(result.out, reading + ioError + "C:\\ZAV.EXE\n\a");
+    EXPECT_EQ(result.exitCode, 129);
+    EXPECT_EQ(tree.read("ZAV"), program);
+}
+
+// A write cut short by the file-size limit stands in for a full disk.
+Result configureWithSizeLimit(const DosTree& tree, long limit) {
+    zavtest::Run spec;
+    spec.program = "/bin/sh";
+    spec.args = {"-c", "trap '' XFSZ; exec prlimit --fsize=" + std::to_string(limit) + " -- \"$@\"", "sh",
+                 zavtest::zavBinary(), "/P-", "/RCFG", "/CT.BIN"};
+    spec.env["ZAV_DRIVES"] = "C=" + tree.files().root();
+    spec.cwd = tree.files().root();
+    return zavtest::run(spec);
+}
+
+TEST_F(Patcher, ShortWriteSaysTheCopyIsPartlyWritten) {
+    if (!zavtest::fileExists("/usr/bin/prlimit")) GTEST_SKIP() << "needs prlimit";
+    const std::string ioError = "ZAV Error:  I/O problem while attempting to write C:\\T.BIN\n\a";
+    std::string file = synthetic(10240, 10240 - 200);
+    tree.write("T.BIN", file);
+    auto result = configureWithSizeLimit(tree, 10240);
+    EXPECT_EQ(result.out, reading + ioError + "ZAV Error:  C:\\T.BIN is left partly written; run /C on it again\n\a");
+    EXPECT_EQ(result.exitCode, 129);
+    std::string after = tree.read("T.BIN");
+    EXPECT_EQ(after.size(), file.size());
+    EXPECT_EQ(after.substr(0, 10240 - 201), file.substr(0, 10240 - 201));
+
+    // Nothing written at all: the file is as it was, and only the I/O problem is told.
+    tree.write("T.BIN", file);
+    result = configureWithSizeLimit(tree, 4096);
+    EXPECT_EQ(result.out, reading + ioError);
+    EXPECT_EQ(tree.read("T.BIN"), file);
+}
+
+TEST_F(Patcher, RoundTripOnACopyOfTheProgram) {
+    tree.copyProgram("ZAV");
+    const std::string original = tree.read("ZAV");
+    tree.write("CFG.DAT", ".PAS tpc $F\n..O C:\\ERR.LST\n..G off\n");
+    auto result = configure("ZAV");
+    EXPECT_EQ(result.out, reading + "ZAV:  New defaults written to C:\\ZAV.EXE\n");
+    EXPECT_EQ(result.exitCode, 0);
+
+    // Only the stored block changed; the end marker after it stays.
+    std::string configured = tree.read("ZAV");
+    ASSERT_EQ(configured.size(), original.size());
+    const size_t blockAt = original.size() - configBlockSize - 16;
+    EXPECT_EQ(configured.substr(0, blockAt), original.substr(0, blockAt));
+    EXPECT_EQ(configured.substr(blockAt + configBlockSize), original.substr(blockAt + configBlockSize));
+    EXPECT_EQ(configured.substr(blockAt + configBlockSize), std::string("\x0f<PATCH AREA END"));
+
+    std::string files = "Error file: C:\\ERR.LST\nTemp  file: E:$ZAV$.TMP\nMacro file: E:ERRORS.MAC\n\n";
+    EXPECT_EQ(tree.zav({"/S"}, "ZAV").out,
+              zavtest::listingHead() + "   PAS      tpc $F\n" + zavtest::keyPrompt + files + zavtest::builtinStartup +
+                  zavtest::builtinJump + zavtest::builtinNext + zavtest::builtinPrev + zavtest::builtinQmac);
+    std::string help = tree.zav({}, "ZAV").out;
+    EXPECT_NE(help.find("/G+ /G-   Default: OFF (-):  "), std::string::npos) << help;
+    EXPECT_NE(help.find("/P+ /P-   Default: OFF (-):  "), std::string::npos);
+    EXPECT_NE(help.find("/Ofile    Default: C:\\ERR.LST:  "), std::string::npos);
+    EXPECT_NE(help.find("Default: ZAV.DAT\n"), std::string::npos);
+
+    // The built program keeps its own.
+    EXPECT_EQ(tree.zav({"/S"}).out, zavtest::builtinListing());
+    EXPECT_NE(tree.zav({}).out.find("/G+ /G-   Default: ON  (+):  "), std::string::npos);
+
+    // The configured copy configures another copy of itself: its own stored
+    // settings go along, the new file's settings over them.
+    tree.write("ZAV2", configured);
+    tree.write("CFG2.DAT", ".ASM tasm $F\n..M C:\\NEW.MAC\n");
+    ::chmod(tree.path("ZAV2").c_str(), 0755);
+    result = tree.zav({"/RCFG2", "/CZAV2"}, "ZAV");
+    EXPECT_EQ(result.out, "ZAV:  Reading configuration from C:\\CFG2.DAT\nZAV:  New defaults written to C:\\ZAV2.EXE\n");
+    std::string listing = tree.zav({"/S"}, "ZAV2").out;
+    EXPECT_NE(listing.find(zavtest::rule(64) + "\n   ASM      tasm $F\n" + zavtest::keyPrompt +
+                           "Error file: C:\\ERR.LST\nTemp  file: E:$ZAV$.TMP\nMacro file: C:\\NEW.MAC\n"),
+              std::string::npos)
+        << listing;
+}
+
+TEST_F(Patcher, ConfigureAloneFindsTheProgramWithoutExtension) {
+    tree.copyProgram("zav");
+    tree.write("ZAV.DAT", ".C cc $F\n");
+    auto result = tree.zav({"/P-", "/C"});
+    EXPECT_EQ(result.out, "ZAV:  Reading configuration from C:\\ZAV.DAT\nZAV:  New defaults written to C:\\ZAV.EXE\n");
+    EXPECT_EQ(result.exitCode, 0);
+    std::string listing = tree.zav({"/S"}, "zav").out;
+    EXPECT_EQ(listing.substr(0, zavtest::listingHead().size() + 18), zavtest::listingHead() + "     C      cc $F\n");
+}
+
+TEST_F(Patcher, CopyWithoutStoredBlock) {
+    // Cut off the stored block and its end marker: the copy starts from the
+    // compiled-in defaults and cannot be configured.
+    std::string program = zavtest::readFile(zavtest::zavBinary());
+    tree.write("ZAV", program.substr(0, program.size() - configBlockSize - 16));
+    ::chmod(tree.path("ZAV").c_str(), 0755);
+    EXPECT_EQ(tree.zav({"/S"}, "ZAV").out, zavtest::builtinListing());
+    auto result = configure("ZAV");
+    EXPECT_EQ(result.out, reading + "ZAV Error:  C:\\ZAV.EXE is corrupted or wrong version\n\a");
+    EXPECT_EQ(result.exitCode, 129);
+}
+
+}  // namespace
