@@ -1,0 +1,209 @@
+// The key wait of the real program under a pseudo-terminal: it waits without
+// echo for one key, and the terminal gets its mode back however the wait ends.
+// An Error with pausing on (the built-in setting) is what makes it wait.
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "support/zav_run.h"
+
+namespace zavtest {
+namespace {
+
+const std::string prompt = "Press any key to continue ";
+
+// The program on the slave side of a fresh pseudo-terminal, as its controlling
+// terminal and its standard input, output and error. The test keeps the slave
+// open too, to read the terminal's mode after the program has ended.
+class PtyProgram {
+public:
+    PtyProgram(const TempTree& tree, const std::vector<std::string>& args) {
+        master_ = posix_openpt(O_RDWR | O_NOCTTY);
+        if (master_ < 0 || grantpt(master_) != 0 || unlockpt(master_) != 0) return;
+        std::string slaveName = ptsname(master_);
+        slave_ = open(slaveName.c_str(), O_RDWR | O_NOCTTY);
+        if (slave_ < 0) return;
+
+        std::vector<std::string> argStrings = {zavBinary()};
+        argStrings.insert(argStrings.end(), args.begin(), args.end());
+        std::vector<std::string> envStrings = {"ZAV_DRIVES=C=" + tree.root(), "PATH=/usr/bin:/bin"};
+        std::vector<char*> argv, envp;
+        for (auto& a : argStrings) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        for (auto& e : envStrings) envp.push_back(e.data());
+        envp.push_back(nullptr);
+        std::string dir = tree.root();
+
+        pid_ = fork();
+        if (pid_ != 0) return;
+        setsid();
+        int tty = open(slaveName.c_str(), O_RDWR);  // becomes the controlling terminal
+        if (tty < 0 || chdir(dir.c_str()) != 0) _exit(120);
+        dup2(tty, 0);
+        dup2(tty, 1);
+        dup2(tty, 2);
+        for (int fd = 3; fd < 64; ++fd) close(fd);
+        execve(argv[0], argv.data(), envp.data());
+        _exit(121);
+    }
+
+    ~PtyProgram() {
+        if (pid_ > 0 && !ended_) {
+            kill(pid_, SIGKILL);
+            waitpid(pid_, nullptr, 0);
+        }
+        if (slave_ >= 0) close(slave_);
+        if (master_ >= 0) close(master_);
+    }
+
+    bool started() const { return pid_ > 0; }
+
+    // Collects output until it holds the text or the time is up.
+    bool readUntil(const std::string& text, int ms) {
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+        while (output_.find(text) == std::string::npos) {
+            if (std::chrono::steady_clock::now() >= deadline) return false;
+            drain(20);
+        }
+        return true;
+    }
+
+    void drain(int ms) {
+        struct pollfd p = {master_, POLLIN, 0};
+        if (poll(&p, 1, ms) <= 0) return;
+        char buffer[4096];
+        ssize_t n = read(master_, buffer, sizeof buffer);
+        if (n > 0) output_.append(buffer, static_cast<size_t>(n));
+    }
+
+    // The exit status once the program has ended, or -1 while it still runs
+    // after the given time.
+    int waitForEnd(int ms) {
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+        while (true) {
+            int status = 0;
+            if (waitpid(pid_, &status, WNOHANG) == pid_) {
+                ended_ = true;
+                drain(50);
+                return status;
+            }
+            if (std::chrono::steady_clock::now() >= deadline) return -1;
+            drain(20);
+        }
+    }
+
+    void type(const std::string& keys) {
+        if (write(master_, keys.data(), keys.size()) != static_cast<ssize_t>(keys.size())) ADD_FAILURE();
+    }
+
+    tcflag_t localModes() const {
+        struct termios mode;
+        return tcgetattr(slave_, &mode) == 0 ? mode.c_lflag : 0;
+    }
+
+    pid_t pid() const { return pid_; }
+    const std::string& output() const { return output_; }
+
+private:
+    int master_ = -1;
+    int slave_ = -1;
+    pid_t pid_ = -1;
+    bool ended_ = false;
+    std::string output_;
+};
+
+constexpr tcflag_t keyModeBits = ICANON | ECHO;
+
+TEST(KeyWait, WaitsForOneKeyWithoutEchoAndRestoresTheTerminal) {
+    TempTree tree;
+    PtyProgram program(tree, {"/X"});
+    ASSERT_TRUE(program.started());
+    ASSERT_TRUE(program.readUntil(prompt, 5000)) << program.output();
+    EXPECT_NE(program.output().find("ZAV Error:  Unrecognized command switch \"X\"\r\n\a\r\n" + prompt),
+              std::string::npos)
+        << program.output();
+
+    EXPECT_EQ(program.waitForEnd(300), -1) << "the program did not wait";
+    EXPECT_EQ(program.localModes() & keyModeBits, 0u) << "no key mode during the wait";
+
+    size_t promptEnd = program.output().find(prompt) + prompt.size();
+    program.type("k");
+    int status = program.waitForEnd(5000);
+    ASSERT_NE(status, -1) << "the key did not end the wait";
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 129);
+    // The key is not echoed: the prompt line is blanked at once.
+    EXPECT_EQ(program.output().substr(promptEnd, 27), "\r" + std::string(25, ' ') + "\r") << program.output();
+    EXPECT_EQ(program.localModes() & keyModeBits, keyModeBits);
+}
+
+TEST(KeyWait, AKeyTypedBeforeThePromptEndsTheWaitAtOnce) {
+    TempTree tree;
+    PtyProgram program(tree, {"/X"});
+    ASSERT_TRUE(program.started());
+    program.type("q");
+    int status = program.waitForEnd(5000);
+    ASSERT_NE(status, -1) << program.output();
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 129);
+    EXPECT_NE(program.output().find(prompt + "\r" + std::string(25, ' ') + "\r"), std::string::npos)
+        << program.output();
+    EXPECT_EQ(program.localModes() & keyModeBits, keyModeBits);
+}
+
+TEST(KeyWait, AnInterruptDuringTheWaitRestoresTheTerminal) {
+    struct Case {
+        const char* what;
+        int signal;        // sent to the program, or 0 to type the interrupt key
+        int endedBy;
+    } cases[] = {
+        {"SIGINT", SIGINT, SIGINT},
+        {"SIGTERM", SIGTERM, SIGTERM},
+        {"SIGHUP", SIGHUP, SIGHUP},
+        {"Ctrl-C typed", 0, SIGINT},
+    };
+    for (const Case& c : cases) {
+        TempTree tree;
+        PtyProgram program(tree, {"/X"});
+        ASSERT_TRUE(program.started());
+        ASSERT_TRUE(program.readUntil(prompt, 5000)) << program.output();
+        EXPECT_EQ(program.waitForEnd(300), -1) << c.what;
+        EXPECT_EQ(program.localModes() & keyModeBits, 0u) << c.what;
+        if (c.signal)
+            kill(program.pid(), c.signal);
+        else
+            program.type("\x03");
+        int status = program.waitForEnd(5000);
+        ASSERT_NE(status, -1) << c.what;
+        EXPECT_TRUE(WIFSIGNALED(status)) << c.what;
+        if (WIFSIGNALED(status)) EXPECT_EQ(WTERMSIG(status), c.endedBy) << c.what;
+        EXPECT_EQ(program.localModes() & keyModeBits, keyModeBits) << c.what;
+    }
+}
+
+TEST(KeyWait, WithoutATerminalNothingIsAwaited) {
+    TempTree tree;
+    zavtest::Run spec;
+    spec.args = {"/X"};
+    spec.env = {{"ZAV_DRIVES", "C=" + tree.root()}};
+    auto start = std::chrono::steady_clock::now();
+    zavtest::Result result = zavtest::run(spec);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3));
+    EXPECT_EQ(result.exitCode, 129);
+    EXPECT_NE(result.out.find("\a\n" + prompt + "\r" + std::string(25, ' ') + "\r"), std::string::npos)
+        << result.out;
+}
+
+}  // namespace
+}  // namespace zavtest
