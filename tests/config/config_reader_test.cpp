@@ -132,6 +132,7 @@ TEST_F(ConfigReader, CommandValues) {
         {"..N a&\n", "Next error macro:  a&\n"},              // "&" on the last line
         {"..N a &", "Next error macro:  a &\n"},              // ... without a line end
         {"..P b&\n  .PAS x\n", "Prev error macro:  b"},        // refused continuation: old second line
+        {"..P x&\nnext\n", "Prev error macro:  xnext\n"},    // joined with nothing between
     };
     for (const Case& c : cases) {
         auto result = configure(std::string(".PAS x\n") + c.lines, {"/B-"});

@@ -1,6 +1,8 @@
 // The /S listing, byte for byte, through the built program.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include "config/dos_tree.h"
 
 namespace {
@@ -62,6 +64,42 @@ TEST(DefaultsListing, TmpDirectoryGoesBeforeNamesWithoutPath) {
     EXPECT_NE(result.out.find("Error file: C:\\T\\ERR.LST\nTemp  file: C:\\T\\WORK.TMP\nMacro file: C:\\M\\OUT.MAC\n\n"),
               std::string::npos)
         << result.out;
+}
+
+TEST(DefaultsListing, RowsOfEveryShape) {
+    DosTree tree;
+    tree.copyProgram("ZAV");
+    tree.write("CFG.DAT",
+               ".U u $F\n"
+               ".ABCD 'x' '' 'lead'\n"     // a lead-in string alone is not shown
+               ".Q 'y' 'uniq'\n"
+               ".R 'z' 'uniq' 'lead'\n");
+    auto configure = tree.zav({"/P-", "/RCFG", "/CZAV"});
+    ASSERT_EQ(configure.exitCode, 0) << configure.out;
+    auto result = tree.zav({"/Q-", "/S"}, "ZAV");
+    EXPECT_EQ(result.out, zavtest::listingHead() +
+                              "     U      u $F\n"
+                              "   ABCD      x\n"
+                              "     Q      y\n"
+                              "            Unique string: \"uniq\"   \n"
+                              "     R      z\n"
+                              "            Unique string: \"uniq\"   Lead-in string: \"lead\"\n"
+                              "\nQEdit macro creation is disabled\n");
+}
+
+TEST(DefaultsListing, EmptyTableInAStoredBlock) {
+    // A block made by other means than the reader: its extension count set to 0.
+    DosTree tree;
+    std::string program = zavtest::readFile(zavtest::zavBinary());
+    const size_t countAt = program.size() - 3492 - 16 + 1420;
+    program[countAt] = 0;
+    program[countAt + 1] = 0;
+    tree.write("ZAV", program);
+    ::chmod(tree.path("ZAV").c_str(), 0755);
+    auto result = tree.zav({"/S"}, "ZAV");
+    EXPECT_EQ(result.out, zavtest::listingHead() + zavtest::keyPrompt + zavtest::builtinFiles() +
+                              zavtest::builtinStartup + zavtest::builtinJump + zavtest::builtinNext +
+                              zavtest::builtinPrev + zavtest::builtinQmac);
 }
 
 }  // namespace

@@ -190,6 +190,15 @@ TEST_F(PatchAreaSearch, BlockWrittenNearTheEndGrowsTheFile) {
     EXPECT_EQ(after.substr(size - 101), std::string(reinterpret_cast<const char*>(&block), configBlockSize));
 }
 
+TEST_F(PatchAreaSearch, AFailedFileOperationEndsTheSearchAndStaysPending) {
+    platform::takeIoFailure();
+    platform::ByteFile closed{-1};
+    Text<24> wanted;
+    wanted.assign(patchAreaMarker);
+    EXPECT_FALSE(findPatchArea(closed, wanted));
+    EXPECT_TRUE(platform::takeIoFailure());
+}
+
 TEST(StoredBlock, ProgramFileWithoutABlockKeepsTheCompiledInDefaults) {
     // The test program itself carries no stored block.
     setBuiltinDefaults(config);

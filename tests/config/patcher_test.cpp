@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <filesystem>
 
 #include <string>
 #include <vector>
@@ -124,6 +125,22 @@ Result configureWithSizeLimit(const DosTree& tree, long limit) {
     spec.env["ZAV_DRIVES"] = "C=" + tree.files().root();
     spec.cwd = tree.files().root();
     return zavtest::run(spec);
+}
+
+TEST_F(Patcher, FileBeyondTheReachOfItsOffsets) {
+    // Offsets are 32-bit: a file of more than 2 GiB cannot be searched. A
+    // sparse file keeps the test cheap.
+    const std::uintmax_t size = (std::uintmax_t{1} << 31) + 4096;
+    tree.write("BIG.BIN", "");
+    std::error_code failed;
+    std::filesystem::resize_file(tree.path("BIG.BIN"), size, failed);
+    if (failed) GTEST_SKIP() << "no room for a sparse file";
+    auto result = configure("BIG.BIN");
+    EXPECT_EQ(result.out, reading + "ZAV Error:  I/O problem while attempting to write C:\\BIG.BIN\n\a" +
+                              "ZAV Error:  C:\\BIG.BIN is corrupted or wrong version\n\a");
+    EXPECT_EQ(result.exitCode, 129);
+    EXPECT_EQ(std::filesystem::file_size(tree.path("BIG.BIN")), size);
+    std::filesystem::remove(tree.path("BIG.BIN"));
 }
 
 TEST_F(Patcher, ShortWriteSaysTheCopyIsPartlyWritten) {
