@@ -30,7 +30,7 @@ struct RunState {
     Text<2> errorNumberText;    // $K
     Text<5> errorRowText;       // $S
     Text<3> errorColText;       // $C
-    Text<5> errorLineText;      // $R
+    Text<10> errorLineText;     // $R: wide enough for any 32-bit line number
     FileName outputOverride;
     FileName macroOverride;
     FileName errorCopyFileName;

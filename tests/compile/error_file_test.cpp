@@ -1,0 +1,358 @@
+// The error-file processing on its own, over a real temporary tree: drives C
+// and E mapped onto it, a fake QMAC on PATH that keeps a copy of the macro source.
+#include "compile/error_file.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "config/config_block.h"
+#include "driver/run_state.h"
+#include "platform/platform.h"
+#include "support/zav_run.h"
+
+namespace {
+
+// Sets environment variables for one test and puts the old values back.
+class EnvironmentGuard {
+public:
+    void set(const char* name, const std::optional<std::string>& value) {
+        const char* old = std::getenv(name);
+        saved_.push_back({name, old ? std::optional<std::string>(old) : std::nullopt});
+        apply(name, value);
+    }
+    ~EnvironmentGuard() {
+        for (auto it = saved_.rbegin(); it != saved_.rend(); ++it) apply(it->first.c_str(), it->second);
+    }
+
+private:
+    static void apply(const char* name, const std::optional<std::string>& value) {
+        if (value) ::setenv(name, value->c_str(), 1);
+        else ::unsetenv(name);
+    }
+    std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
+};
+
+struct Outcome {
+    std::string console;
+    std::string errorFile;      // E:ERRORS.LST afterwards
+    std::string macroSource;    // what QMAC was handed; empty when it did not run
+    bool qmacRan = false;
+    int exitCode = -1;
+};
+
+std::string lines(const std::vector<std::string>& all) {
+    std::string out;
+    for (const std::string& line : all) out += line + "\n";
+    return out;
+}
+
+class ErrorFile : public ::testing::Test {
+protected:
+    zavtest::TempTree tree;
+    EnvironmentGuard env;
+
+    void SetUp() override {
+        tree.makeDirectory("e");
+        tree.makeDirectory("work");
+        tree.write("bin/QMAC",
+                   "#!/bin/sh\ncp \"$2\" '" + tree.path("handed.txt") + "'\necho \"QMAC ran: $3 $4\"\n",
+                   true);
+        env.set("ZAV_DRIVES", "C=" + tree.root() + ";E=" + tree.path("e"));
+        env.set("COMSPEC", std::nullopt);
+        env.set("TMP", std::nullopt);
+        env.set("PATH", tree.path("bin") + ":/usr/bin:/bin");
+        static char arg0[] = "zav";
+        static char* argv[] = {arg0, nullptr};
+        platform::initialize(1, argv);
+
+        setBuiltinDefaults(config);
+        config.pauseOnError = false;
+        config.insertChar = 'M';
+        std::memset(&runState, 0, sizeof runState);
+        runState.runMode = RunMode::Compile;
+        runState.sourceFile.assign("C:\\WORK\\PROG.PAS");
+        runState.sourceDrive.assign("C");
+        runState.sourceDir.assign("\\WORK");
+        runState.sourceName.assign("PROG");
+        runState.sourceExt.assign("PAS");
+        runState.errorCopyFileName.assign("E:ERRORS.$$$");
+        tree.write("e/ERRORS.MAC", "an old macro file");
+    }
+
+    // Short templates, so that each macro line shows the values it was given.
+    void useShortTemplates() {
+        config.startupMacro.firstLine.assign("start r=$R s=$S c=$C");
+        config.startupMacro.secondLine.clear();
+        config.nextErrorMacro.firstLine.assign("next $U");
+        config.nextErrorMacro.secondLine.clear();
+        config.prevErrorMacro.firstLine.assign("prev $I");
+        config.prevErrorMacro.secondLine.clear();
+        config.jumpMacro.firstLine.assign("@$K r=$R s=$S c=$C");
+        config.jumpMacro.secondLine.clear();
+    }
+
+    Outcome process(const std::string& errors, int16_t entry = 10) {
+        tree.write("e/ERRORS.LST", errors);
+        return processWithoutWriting(entry);
+    }
+
+    Outcome processWithoutWriting(int16_t entry = 10) {
+        Outcome o;
+        ::testing::internal::CaptureStdout();
+        processErrorFile(entry);
+        o.console = ::testing::internal::GetCapturedStdout();
+        o.exitCode = runState.exitCode;
+        o.errorFile = tree.read("e/ERRORS.LST");
+        o.qmacRan = tree.exists("handed.txt");
+        o.macroSource = tree.read("handed.txt");
+        std::filesystem::remove(tree.path("handed.txt"));
+        return o;
+    }
+
+    static std::string qmacConsole() {
+        return "QMAC E:ERRORS.MAC E:$ZAV$.TMP B N\n\nQMAC ran: B N\n\nZAV:  Macro file created for QEdit\n";
+    }
+
+    void expectWorkFilesGone() {
+        EXPECT_FALSE(tree.exists("e/ERRORS.$$$"));
+        EXPECT_FALSE(tree.exists("e/$ZAV$.TMP"));
+    }
+};
+
+TEST_F(ErrorFile, RowAndColumnWithTheBuiltInTemplates) {
+    Outcome o = process("Turbo Pascal  Version 7.0\r\nPROG.PAS(12,5): Error 3: Unknown identifier.\r\n");
+    EXPECT_EQ(o.exitCode, 1);
+    EXPECT_EQ(o.console, qmacConsole());
+    EXPECT_EQ(o.errorFile, "Turbo Pascal  Version 7.0\nPROG.PAS(M12,M5): Error 3: Unknown identifier.\n");
+    const std::string tail =
+        "CursorRight MarkWord Copy PrevWindow GotoLine Paste Return NextWindow RepeatFind "
+        "CursorRight MarkWord Copy BegLine MakeCtrOfScreen PrevWindow GotoColumn Paste Return "
+        "MakeCtrOfScreen";
+    EXPECT_EQ(o.macroSource,
+              lines({"250 MacroBegin OneWindow EditFile \"C:\\WORK\\PROG.PAS\" Return HorizontalWindow "
+                     "EditFile \"E:ERRORS.LST\" Return &",
+                     "BegLine GotoLine \"2\" Return MakeCtrOfScreen PrevWindow BegLine GotoLine \"12\" "
+                     "Return GotoColumn \"5\" Return MakeCtrOfScreen",
+                     "f4   MacroBegin NextWindow EndLine Find \"PROG.PAS\" Return \"I\" Return BegLine "
+                     "Find \"M\" Return \"I\" Return &",
+                     tail,
+                     "^f4  MacroBegin NextWindow BegLine Find \"PROG.PAS\" Return \"IB\" Return BegLine "
+                     "Find \"M\" Return \"I\" Return &",
+                     tail,
+                     "@1 MacroBegin NextWindow BegLine GotoLine \"2\" Return MakeCtrOfScreen PrevWindow "
+                     "BegLine GotoLine \"12\" Return GotoColumn \"5\" Return MakeCtrOfScreen"}));
+    expectWorkFilesGone();
+    EXPECT_EQ(std::string(runState.errorRowText.data(), runState.errorRowText.size()), "12");
+}
+
+TEST_F(ErrorFile, RowOnlyLinesArePaddedToTheMarkerColumn) {
+    const std::string x79 = "PROG.PAS(12): " + std::string(79 - 14, 'x');
+    const std::string x100 = "PROG.PAS(12): " + std::string(100 - 14, 'y');
+    const std::string x78 = "PROG.PAS(12): " + std::string(78 - 14, 'z');
+    Outcome o = process(lines({"header", "PROG.PAS(12): Bad", x79, x100, x78}));
+    EXPECT_EQ(o.errorFile, lines({"header", "PROG.PAS(M12): Bad" + std::string(62, ' ') + "M1",
+                                  "PROG.PAS(M12): " + std::string(65, 'x') + "M1",
+                                  "PROG.PAS(M12): " + std::string(86, 'y') + "M1",
+                                  "PROG.PAS(M12): " + std::string(64, 'z') + " M1"}));
+    EXPECT_EQ(o.exitCode, 1);
+}
+
+TEST_F(ErrorFile, LinesThatAreNoErrorLinesAreCopiedAsTheyStand) {
+    useShortTemplates();
+    Outcome o = process(lines({"", "X", "PROG.PAS", "PROG.PAS(123456): too long", "here PROG.PAS, no digit",
+                               "OTHER.PAS(3): elsewhere", "prog.pas(3): lower"}));
+    EXPECT_EQ(o.errorFile, lines({"", "X", "PROG.PAS", "PROG.PAS(123456): too long", "here PROG.PAS, no digit",
+                                  "OTHER.PAS(3): elsewhere",
+                                  "prog.pas(M3): lower" + std::string(61, ' ') + "M1"}));
+    EXPECT_EQ(o.macroSource, lines({"start r=7 s=3 c=", "next PROG.PAS", "prev M", "@1 r=7 s=3 c="}));
+}
+
+TEST_F(ErrorFile, FirstLineErrorGetsAHeadLineInTheCopy) {
+    useShortTemplates();
+    Outcome o = process(lines({"PROG.PAS(4,2): a", "PROG.PAS(9,1): b"}));
+    EXPECT_EQ(o.errorFile, lines({"", "PROG.PAS(M4,M2): a", "PROG.PAS(M9,M1): b"}));
+    EXPECT_EQ(o.macroSource, lines({"start r=2 s=4 c=2", "next PROG.PAS", "prev M", "@1 r=2 s=4 c=2",
+                                    "@2 r=3 s=9 c=1"}));
+}
+
+TEST_F(ErrorFile, WithoutTheCopyTheErrorFileStaysAndLinesKeepTheirNumbers) {
+    useShortTemplates();
+    config.writeErrorCopy = false;
+    const std::string errors = lines({"PROG.PAS(4,2): a", "PROG.PAS(9): b"});
+    Outcome o = process(errors);
+    EXPECT_EQ(o.errorFile, errors);
+    EXPECT_EQ(o.macroSource, lines({"start r=1 s=4 c=2", "@1 r=1 s=4 c=2", "@2 r=2 s=9 c="}));
+    EXPECT_EQ(o.console, qmacConsole());
+    EXPECT_EQ(o.exitCode, 1);
+    expectWorkFilesGone();
+}
+
+TEST_F(ErrorFile, FifteenErrorsGetTenJumpMacros) {
+    useShortTemplates();
+    std::vector<std::string> errorLines = {"Compiling PROG.PAS"};
+    for (int i = 1; i <= 15; ++i) errorLines.push_back("PROG.PAS(" + std::to_string(i * 10) + "): e");
+    std::vector<std::string> jumps;
+    for (int i = 1; i <= 10; ++i)
+        jumps.push_back("@" + std::to_string(i % 10) + " r=" + std::to_string(i + 1) + " s=" +
+                        std::to_string(i * 10) + " c=");
+
+    for (bool copy : {true, false}) {
+        SCOPED_TRACE(copy ? "copy on" : "copy off");
+        config.writeErrorCopy = copy;
+        Outcome o = process(lines(errorLines));
+        std::vector<std::string> expected = {"start r=2 s=10 c="};
+        if (copy) {
+            expected.push_back("next PROG.PAS");
+            expected.push_back("prev M");
+        }
+        expected.insert(expected.end(), jumps.begin(), jumps.end());
+        EXPECT_EQ(o.macroSource, lines(expected));
+        if (!copy) {
+            EXPECT_EQ(o.errorFile, lines(errorLines));
+            continue;
+        }
+        std::vector<std::string> annotated = {errorLines[0]};
+        for (int i = 1; i <= 15; ++i) {
+            std::string line = "PROG.PAS(M" + std::to_string(i * 10) + "): e";
+            annotated.push_back(line + std::string(80 - line.size(), ' ') + "M1");
+        }
+        EXPECT_EQ(o.errorFile, lines(annotated));
+        // The last error with a jump macro leaves its values behind.
+        EXPECT_EQ(std::string(runState.errorNumberText.data(), runState.errorNumberText.size()), "0");
+    }
+}
+
+TEST_F(ErrorFile, OtherJumpTemplatesGetTwelveMacrosNumberedInTwoDigits) {
+    useShortTemplates();
+    config.writeErrorCopy = false;
+    config.batchMode = false;
+    std::vector<std::string> errorLines;
+    for (int i = 1; i <= 15; ++i) errorLines.push_back("PROG.PAS(" + std::to_string(i) + "): e");
+    for (const char* head : {"f$K", " @$K"}) {
+        SCOPED_TRACE(head);
+        config.jumpMacro.firstLine.assign(head);
+        Outcome o = process(lines(errorLines));
+        std::vector<std::string> expected;
+        for (int i = 1; i <= 12; ++i) expected.push_back(std::string(head).substr(0, head[0] == ' ' ? 2 : 1) +
+                                                         std::to_string(i));
+        EXPECT_EQ(o.macroSource, lines(expected));
+    }
+}
+
+TEST_F(ErrorFile, UniqueAndLeadInStringsOfTheEntry) {
+    useShortTemplates();
+    config.writeErrorCopy = false;
+    config.batchMode = false;
+    config.jumpMacro.firstLine.assign("@$K s=$S c=$C u=$U l=$L");
+    // The lead-in may stand before the unique text; the row follows the lead-in.
+    config.extensions[9].uniqueString.assign("error");
+    config.extensions[9].leadInString.assign("line");
+    Outcome o = process(lines({"Line 14 col 3: Error in $N", "line 2 without the other word",
+                               "error without the lead-in 5"}));
+    EXPECT_EQ(o.macroSource, lines({"@1 s=14 c=3 u=ERROR l=LINE"}));
+
+    // "** $F": two asterisks, a blank and the full name, upper-cased.
+    runState.sourceFile.assign("C:\\WORK\\PROG.ASM");
+    runState.sourceExt.assign("ASM");
+    o = process(lines({"Turbo Assembler", "**Error** c:\\work\\prog.asm(5) Undefined symbol: X1",
+                       "**Error** OTHER.ASM(6) Undefined symbol"}), 1);
+    EXPECT_EQ(o.macroSource, lines({"@1 s=5 c= u=** C:\\WORK\\PROG.ASM l=** C:\\WORK\\PROG.ASM"}));
+}
+
+TEST_F(ErrorFile, SourceWithoutExtensionIsRecognisedByItsBareName) {
+    useShortTemplates();
+    config.writeErrorCopy = false;
+    config.batchMode = false;
+    config.jumpMacro.firstLine.assign("@$K s=$S u=$U");
+    runState.sourceExt.clear();
+    Outcome o = process(lines({"PROG(8): x"}));
+    EXPECT_EQ(o.macroSource, lines({"@1 s=8 u=PROG"}));
+}
+
+TEST_F(ErrorFile, EmptyTemplateLinesAreLeftOut) {
+    useShortTemplates();
+    config.writeErrorCopy = false;
+    config.batchMode = false;
+    config.jumpMacro.secondLine.assign("$C");
+    Outcome o = process(lines({"PROG.PAS(1,7): x", "PROG.PAS(2): y"}));
+    EXPECT_EQ(o.macroSource, lines({"@1 r=1 s=1 c=7", "7", "@2 r=2 s=2 c="}));
+}
+
+TEST_F(ErrorFile, NoErrorLineLeavesAnEmptyMacroFile) {
+    const std::string errors = lines({"Turbo Pascal  Version 7.0", "12 lines, 0 errors"});
+    Outcome o = process(errors);
+    EXPECT_EQ(o.exitCode, 0);
+    EXPECT_EQ(o.console, "");
+    EXPECT_FALSE(o.qmacRan);
+    EXPECT_EQ(o.errorFile, errors);
+    EXPECT_TRUE(tree.exists("e/ERRORS.MAC"));
+    EXPECT_EQ(tree.read("e/ERRORS.MAC"), "");
+    expectWorkFilesGone();
+}
+
+TEST_F(ErrorFile, MissingErrorFileIsLikeOneWithoutErrors) {
+    Outcome o = processWithoutWriting();
+    EXPECT_EQ(o.exitCode, 0);
+    EXPECT_EQ(o.console, "");
+    EXPECT_FALSE(o.qmacRan);
+    EXPECT_FALSE(tree.exists("e/ERRORS.LST"));
+    EXPECT_EQ(tree.read("e/ERRORS.MAC"), "");
+    expectWorkFilesGone();
+}
+
+TEST_F(ErrorFile, MacroCompilerThatCannotStartStillEndsWithOne) {
+    env.set("COMSPEC", "/nonexistent/shell");
+    Outcome o = process(lines({"PROG.PAS(3): x"}));
+    EXPECT_EQ(o.console, "QMAC E:ERRORS.MAC E:$ZAV$.TMP B N\n\n"
+                         "ZAV Error:  DOS error on execution of target command line\n\a"
+                         "\nZAV:  Macro file created for QEdit\n");
+    EXPECT_EQ(o.exitCode, 1);
+    EXPECT_FALSE(o.qmacRan);
+    expectWorkFilesGone();
+}
+
+TEST_F(ErrorFile, CopyThatCannotBeCreatedEndsTheScanBeforeTheFirstLine) {
+    runState.errorCopyFileName.assign("E:\\NODIR\\ERRORS.$$$");
+    const std::string errors = lines({"PROG.PAS(3): x"});
+    Outcome o = process(errors);
+    EXPECT_EQ(o.exitCode, 0);
+    EXPECT_EQ(o.console, "");
+    EXPECT_EQ(o.errorFile, errors);
+    EXPECT_EQ(tree.read("e/ERRORS.MAC"), "");
+}
+
+// The macro source cannot be made: the scan ends after the first error line,
+// the macro compiler runs on nothing, and the error file, whose copy stopped
+// short, is kept as the compiler wrote it.
+TEST_F(ErrorFile, CutShortCopyDoesNotReplaceTheErrorFile) {
+    config.tempFileName.assign("E:\\NODIR\\$ZAV$.TMP");
+    config.macroCompilerCommand.assign("echo compiled");
+    const std::string errors = lines({"head", "PROG.PAS(3): x", "PROG.PAS(4): y", "tail"});
+    Outcome o = process(errors);
+    EXPECT_EQ(o.exitCode, 1);
+    EXPECT_EQ(o.console, "echo compiled\n\ncompiled\n\nZAV:  Macro file created for QEdit\n");
+    EXPECT_EQ(o.errorFile, errors);
+    EXPECT_FALSE(tree.exists("e/ERRORS.$$$"));
+}
+
+TEST_F(ErrorFile, LineNumbersBeyond16Bits) {
+    useShortTemplates();
+    config.writeErrorCopy = false;
+    config.batchMode = false;
+    std::string errors;
+    errors.reserve(1200000);
+    for (int i = 1; i < 40000; ++i) errors += "compiling\n";
+    errors += "PROG.PAS(1): first\n";
+    for (int i = 40001; i < 100001; ++i) errors += "compiling\n";
+    errors += "PROG.PAS(2): second\n";
+    Outcome o = process(errors);
+    EXPECT_EQ(o.macroSource, lines({"@1 r=40000 s=1 c=", "@2 r=100001 s=2 c="}));
+}
+
+}  // namespace
