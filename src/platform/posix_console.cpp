@@ -3,6 +3,7 @@
 #include "platform/platform.h"
 
 #include <langinfo.h>
+#include <strings.h>
 #include <unistd.h>
 
 #include <cerrno>

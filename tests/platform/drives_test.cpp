@@ -166,6 +166,7 @@ TEST_F(DrivesTest, SplitsTheCommandTailIntoWords) {
     platform::parameter(6, beyond);
     EXPECT_TRUE(beyond.empty());
 
+#if defined(__linux__)
     // Parameter 0 is the running program's own full DOS name.
     char self[PATH_MAX];
     ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
@@ -175,12 +176,14 @@ TEST_F(DrivesTest, SplitsTheCommandTailIntoWords) {
     CommandText zero;
     platform::parameter(0, zero);
     EXPECT_EQ(std::string(zero.data(), zero.size()), dos.substr(0, 79));
-    FileName own;
-    platform::ownExecutableName(own);
-    EXPECT_EQ(std::string(own.data(), own.size()), dos.substr(0, 79));
+    FileName ownHere;
+    platform::ownExecutableName(ownHere);
+    EXPECT_EQ(std::string(ownHere.data(), ownHere.size()), dos.substr(0, 79));
+#endif
 
     // Outside every drive it has no DOS name.
     mapDrives("C=" + tree.root());
+    FileName own;
     platform::ownExecutableName(own);
     EXPECT_TRUE(own.empty());
 }
