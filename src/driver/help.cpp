@@ -1,2 +1,72 @@
 #include "driver/help.h"
-void showHelp() {}
+
+#include "config/config_block.h"
+#include "driver/messages.h"
+#include "driver/run_state.h"
+
+namespace {
+
+void writeLine(const char* text) {
+    writeOut(text);
+    writeLineEnd();
+}
+
+// The labels fill ten columns and the setting nineteen, so the descriptions line up.
+void writeFlagLine(const char* label, bool on, const char* description) {
+    writeOut(label);
+    showDefaultSetting(on);
+    writeLine(description);
+}
+
+// The code in decimal, right-aligned in three columns.
+void writeCharCode(unsigned char code) {
+    char digits[3] = {' ', ' ', ' '};
+    int i = 2;
+    do {
+        digits[i--] = static_cast<char>('0' + code % 10);
+        code = static_cast<unsigned char>(code / 10);
+    } while (code != 0 && i >= 0);
+    writeOut(digits, 3);
+}
+
+}  // namespace
+
+void showDefaultSetting(bool on) {
+    writeOut("Default: O");
+    writeOut(on ? "N  (+" : "FF (-");
+    writeOut("):  ");
+}
+
+void showHelp() {
+    writeLineEnd();
+    writeLine("ZAV:  Zavelin  2.08  17-Nov-1989");
+    writeLineEnd();
+    writeLine("ZAV /R[file] /C[file] /S /G /Q /B /W /P /Ichar /Ofile /Mfile /#  FILE  opts...");
+    writeLineEnd();
+    writeOut("/R        Reads configuration info from specified file.  Default: ");
+    writeLine(defaultConfigFileName);
+    writeOut("/C        Configures defaults into specified copy of ZAV.  Default: ");
+    writeLine(defaultExeFileName);
+    writeLine("/S        Shows ZAV's current configurable defaults");
+    writeFlagLine("/G+ /G-   ", config.guessExtension, "Guess or don't guess a missing file extension");
+    writeFlagLine("/Q+ /Q-   ", config.createMacro, "Create or don't create a QEdit binary macro file");
+    writeFlagLine("/B+ /B-   ", config.batchMode, "Batch mode:  create autoexec macro for QEdit");
+    writeFlagLine("/W+ /W-   ", config.writeErrorCopy, "Write or don't write copy of error file");
+    writeFlagLine("/P+ /P-   ", config.pauseOnError, "Pause or don't pause for keystroke after an error");
+    writeOut("/Ichar    Default: CHR( ");
+    writeCharCode(config.insertChar);
+    writeLine(" ):  Char to be Inserted before row/col in output");
+    writeOut("/Ofile    Default: ");
+    writeOut(config.errorFileName);
+    writeLine(":  File to which Output will be redirected");
+    writeOut("/Mfile    Default: ");
+    writeOut(config.macroFileName);
+    writeLine(":  QEdit Macro file name to be generated");
+    writeLine("/#        i.e. /1 thru /9, uses the specified special");
+    writeLine("          extension definition instead of the file's extension");
+    writeLine("FILE      is source file to compile.");
+    writeLine("opts      are options to be passed to compiler commmand line");
+    writeLineEnd();
+    writeLine("/R, /C, and /S are mutually exclusive");
+    writeLine("If none of them are present, internal defaults are used");
+}

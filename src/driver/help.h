@@ -2,3 +2,6 @@
 #pragma once
 
 void showHelp();
+
+// "Default: ON  (+):  " or "Default: OFF (-):  ", without a line break.
+void showDefaultSetting(bool on);

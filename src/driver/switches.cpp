@@ -1,4 +1,264 @@
 #include "driver/switches.h"
+
+#include <cstdint>
+
+#include "config/config_block.h"
+#include "driver/locator.h"
+#include "driver/messages.h"
+#include "driver/path_split.h"
 #include "driver/run_state.h"
-// placeholder until the switch parser lands: every run shows the usage screen
-void parseCommandLine() { runState.runMode = RunMode::Help; }
+#include "platform/platform.h"
+
+namespace {
+
+// What the loop knows about the parameter at runState.paramIndex.
+struct CurrentSwitch {
+    CommandText parameter;
+    char switchChar;     // a blank for an empty parameter
+    char switchLetter;   // upper-cased; a blank when the parameter is shorter than two
+    FileName argument;   // from the third character on
+};
+
+void fetchParameter(CurrentSwitch& current) {
+    platform::parameter(runState.paramIndex, current.parameter);
+    current.switchChar = ' ';
+    current.switchLetter = ' ';
+    if (!current.parameter.empty()) current.switchChar = current.parameter[0];
+    if (current.parameter.size() >= 2) current.switchLetter = upcaseChar(current.parameter[1]);
+}
+
+// Only the first character of the argument counts: none or "+" is on, "-" is
+// off, anything else flips the flag.
+void applyToggle(Flag& flag, const FileName& argument) {
+    if (argument.empty() || argument[0] == '+') {
+        flag = true;
+        return;
+    }
+    if (argument[0] == '-') {
+        flag = false;
+        return;
+    }
+    flag = !flag;
+}
+
+void addDefaultExtension(FileName& argument, const char* extension) {
+    if (argument.contains('.')) return;
+    argument.append('.');
+    argument.append(extension);
+}
+
+// Every switch error ends the parsing and shows the usage screen instead.
+void reportSwitchError(const char* text) {
+    reportMessage(MessageKind::Error, text);
+    runState.runMode = RunMode::Help;
+}
+
+// A digit first means a character code: all digits up to 2^31 - 1, taken
+// modulo 256; anything else leaves the character as it was, silently.
+void setInsertChar(const FileName& argument) {
+    if (argument.empty()) {
+        reportSwitchError("Insertion character missing on /I switch");
+        return;
+    }
+    char first = argument[0];
+    if (first < '0' || first > '9') {
+        config.insertChar = static_cast<unsigned char>(first);
+        return;
+    }
+    int64_t value = 0;
+    for (int i = 0; i < argument.size(); ++i) {
+        char c = argument[i];
+        if (c < '0' || c > '9') return;
+        value = value * 10 + (c - '0');
+        if (value > INT32_MAX) return;
+    }
+    config.insertChar = static_cast<unsigned char>(value & 0xFF);
+}
+
+void setOverride(FileName& override, const FileName& argument) {
+    if (argument.empty()) {
+        reportSwitchError("File name missing on /O or /M switch");
+        return;
+    }
+    override.assign(argument);
+}
+
+void reportUnrecognized(char letter) {
+    LongText text;
+    text.assign("Unrecognized command switch \"");
+    text.append(letter);
+    text.append("\"");
+    reportMessage(MessageKind::Error, text);
+    runState.runMode = RunMode::Help;
+}
+
+void actOnSwitch(CurrentSwitch& current) {
+    char letter = current.switchLetter;
+    FileName& argument = current.argument;
+    if (letter >= '1' && letter <= '9') {
+        runState.specialExtGiven = true;
+        runState.lookupExt.assign("/");
+        runState.lookupExt.append(letter);
+        return;
+    }
+    switch (letter) {
+    case '?':
+    case 'H':
+        runState.runMode = RunMode::Help;
+        return;
+    case 'B':
+        applyToggle(config.batchMode, argument);
+        if (config.batchMode) config.createMacro = true;
+        return;
+    case 'C':
+        runState.runMode = RunMode::Configure;
+        if (argument.empty()) return;
+        addDefaultExtension(argument, "EXE");
+        runState.exeFileName.assign(argument);
+        return;
+    case 'G':
+    case 'N':
+        applyToggle(config.guessExtension, argument);
+        return;
+    case 'I':
+        setInsertChar(argument);
+        return;
+    case 'M':
+        setOverride(runState.macroOverride, argument);
+        return;
+    case 'O':
+        setOverride(runState.outputOverride, argument);
+        return;
+    case 'P':
+        applyToggle(config.pauseOnError, argument);
+        return;
+    case 'Q':
+        applyToggle(config.createMacro, argument);
+        return;
+    case 'R':
+        runState.runMode = RunMode::CompileWithConfig;
+        if (argument.empty()) return;
+        addDefaultExtension(argument, "DAT");
+        runState.configFileName.assign(argument);
+        return;
+    case 'S':
+        runState.runMode = RunMode::ShowDefaults;
+        return;
+    case 'W':
+        applyToggle(config.writeErrorCopy, argument);
+        return;
+    default:
+        reportUnrecognized(letter);
+        return;
+    }
+}
+
+// Tries the built-in extensions in table order (entry 1 always) and keeps the
+// first one under which the file exists. A candidate that would not fit into a
+// file name is skipped: cut short it would name some other file.
+bool guessSourceExtension() {
+    FileName& sourceFile = runState.sourceFile;
+    if (sourceFile.last() != '.') return false;
+    int count = config.extensionCount;
+    if (count > maxExtensions) count = maxExtensions;
+    if (count < 1) count = 1;
+    for (int i = 1; i <= count; ++i) {
+        const Text<4>& extension = config.extensions[i - 1].extension;
+        if (sourceFile.size() + extension.size() > FileName::capacity) continue;
+        FileName candidate;
+        candidate.assign(sourceFile);
+        candidate.append(extension);
+        FileName found;
+        if (!findProgramFile(candidate, found)) continue;
+        runState.sourceExt.assign(extension);
+        sourceFile.append(runState.sourceExt);
+        return true;
+    }
+    return false;
+}
+
+// The root of a drive is found exactly when the drive exists.
+bool driveExists(char letter) {
+    FileName root;
+    root.assign(&letter, 1);
+    root.append(":\\");
+    return platform::entryExists(root, platform::attrEveryEntry);
+}
+
+// A source file on a drive that does not exist names nothing the compiler
+// could open: say so plainly instead of running it on a name it cannot use.
+void checkSourceDrive() {
+    if (runState.runMode == RunMode::ShowDefaults) return;
+    if (!runState.sourceDrive.empty() && driveExists(runState.sourceDrive[0])) return;
+    LongText text;
+    text.assign(runState.sourceFile);
+    text.append(" cannot be found: there is no drive ");
+    text.append(runState.sourceDrive);
+    text.append(":");
+    reportMessage(MessageKind::Error, text);
+}
+
+// FILE as a full path, split into the parts behind $F $D $P $N $E.
+void settleSourceFile(const CurrentSwitch& current) {
+    if (current.parameter.empty()) {
+        if (runState.runMode == RunMode::ShowDefaults) {
+            runState.sourceFile.clear();
+            return;
+        }
+        reportSwitchError("File name missing");
+        return;
+    }
+    FileName& sourceFile = runState.sourceFile;
+    platform::expandFullPath(current.parameter.data(), current.parameter.size(), sourceFile);
+
+    PathParts parts;
+    splitPath(sourceFile, parts);
+    runState.sourceDir.assign(parts.directory);
+    runState.sourceName.assign(parts.name);
+    runState.sourceExt.assign(parts.extension);
+
+    bool guessed = false;
+    if (!sourceFile.contains('.')) {
+        sourceFile.append('.');
+        if (config.guessExtension && !runState.specialExtGiven) guessed = guessSourceExtension();
+    }
+
+    // The expansion always starts with drive letter, colon and backslash, so
+    // the drive and the directory are cut from it by position.
+    Text<67>& directory = runState.sourceDir;
+    runState.sourceDrive.assign(directory.data(), directory.empty() ? 0 : 1);
+    directory.removeFront(2);
+    directory.truncate(directory.size() - 1);
+    if (!guessed) runState.sourceExt.removeFront(1);
+    checkSourceDrive();
+}
+
+}  // namespace
+
+void parseCommandLine() {
+    CurrentSwitch current;
+    runState.paramIndex = 1;
+    fetchParameter(current);
+
+    bool noParameters = platform::parameterCount() == 0;
+    runState.runMode = (noParameters || current.parameter.equals("?")) ? RunMode::Help : RunMode::Compile;
+
+    while ((current.switchChar == '-' || current.switchChar == '/') && runState.runMode != RunMode::Help) {
+        current.argument.assign(current.parameter.data() + 2,
+                                current.parameter.size() > 2 ? current.parameter.size() - 2 : 0);
+        actOnSwitch(current);
+        runState.paramIndex = static_cast<int16_t>(runState.paramIndex + 1);
+        fetchParameter(current);
+    }
+
+    switch (runState.runMode) {
+    case RunMode::Compile:
+    case RunMode::CompileWithConfig:
+    case RunMode::ShowDefaults:
+        settleSourceFile(current);
+        return;
+    case RunMode::Help:
+    case RunMode::Configure:
+        return;
+    }
+}

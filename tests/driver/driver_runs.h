@@ -1,0 +1,79 @@
+// Shared by the driver tests: running the built program on a temporary drive C,
+// and the exact bytes of the usage screen and of an Error.
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "support/zav_run.h"
+
+namespace drivertest {
+
+// The settings the usage screen shows, the built-in ones by default.
+struct HelpValues {
+    bool guess = true;
+    bool createMacro = true;
+    bool batch = true;
+    bool writeCopy = true;
+    bool pause = true;
+    int insertChar = 255;
+    std::string errorFile = "E:ERRORS.LST";
+    std::string macroFile = "E:ERRORS.MAC";
+};
+
+inline std::string defaultSetting(bool on) { return on ? "Default: ON  (+):  " : "Default: OFF (-):  "; }
+
+inline std::string helpScreen(const HelpValues& v = {}) {
+    std::string code = std::to_string(v.insertChar);
+    code = std::string(3 - code.size(), ' ') + code;
+    return "\n"
+           "ZAV:  Zavelin  2.08  17-Nov-1989\n"
+           "\n"
+           "ZAV /R[file] /C[file] /S /G /Q /B /W /P /Ichar /Ofile /Mfile /#  FILE  opts...\n"
+           "\n"
+           "/R        Reads configuration info from specified file.  Default: ZAV.DAT\n"
+           "/C        Configures defaults into specified copy of ZAV.  Default: ZAV.EXE\n"
+           "/S        Shows ZAV's current configurable defaults\n"
+           "/G+ /G-   " + defaultSetting(v.guess) + "Guess or don't guess a missing file extension\n"
+           "/Q+ /Q-   " + defaultSetting(v.createMacro) + "Create or don't create a QEdit binary macro file\n"
+           "/B+ /B-   " + defaultSetting(v.batch) + "Batch mode:  create autoexec macro for QEdit\n"
+           "/W+ /W-   " + defaultSetting(v.writeCopy) + "Write or don't write copy of error file\n"
+           "/P+ /P-   " + defaultSetting(v.pause) + "Pause or don't pause for keystroke after an error\n"
+           "/Ichar    Default: CHR( " + code + " ):  Char to be Inserted before row/col in output\n"
+           "/Ofile    Default: " + v.errorFile + ":  File to which Output will be redirected\n"
+           "/Mfile    Default: " + v.macroFile + ":  QEdit Macro file name to be generated\n"
+           "/#        i.e. /1 thru /9, uses the specified special\n"
+           "          extension definition instead of the file's extension\n"
+           "FILE      is source file to compile.\n"
+           "opts      are options to be passed to compiler commmand line\n"
+           "\n"
+           "/R, /C, and /S are mutually exclusive\n"
+           "If none of them are present, internal defaults are used\n";
+}
+
+// What waitForKey leaves when standard input is not a terminal.
+inline std::string keyPrompt() {
+    return "\nPress any key to continue \r" + std::string(25, ' ') + "\r";
+}
+
+// An Error line with its bell, and the prompt when pausing is on.
+inline std::string errorLines(const std::string& text, bool pause = true) {
+    return "ZAV Error:  " + text + "\n\a" + (pause ? keyPrompt() : "");
+}
+
+// Runs zav with drive C mapped onto the tree and the tree's `cwd` as the
+// current directory.
+inline zavtest::Result runZav(const zavtest::TempTree& tree, const std::vector<std::string>& args,
+                              const std::map<std::string, std::string>& env = {},
+                              const std::string& cwd = "", const std::string& program = "") {
+    zavtest::Run spec;
+    spec.args = args;
+    spec.env = env;
+    spec.env["ZAV_DRIVES"] = "C=" + tree.root();
+    spec.cwd = cwd.empty() ? tree.root() : tree.path(cwd);
+    spec.program = program;
+    return zavtest::run(spec);
+}
+
+}  // namespace drivertest

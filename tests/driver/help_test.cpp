@@ -1,0 +1,174 @@
+// The usage screen as the built program writes it.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "driver/driver_runs.h"
+#include "support/zav_run.h"
+
+namespace {
+
+using drivertest::errorLines;
+using drivertest::helpScreen;
+using drivertest::HelpValues;
+using drivertest::runZav;
+using zavtest::TempTree;
+
+TEST(HelpScreen, ShownWithoutParametersOrForAHelpRequest) {
+    TempTree tree;
+    for (std::vector<std::string> args : std::vector<std::vector<std::string>>{
+             {}, {"?"}, {"/?"}, {"-?"}, {"/H"}, {"/h"}, {"-H"}, {"/Hxyz"}, {"?", "FOO.PAS"},
+             {"/H", "/X"}}) {
+        auto result = runZav(tree, args);
+        std::string shown = args.empty() ? "(none)" : args[0];
+        EXPECT_EQ(result.out, helpScreen()) << shown;
+        EXPECT_EQ(result.exitCode, 0) << shown;
+        EXPECT_EQ(result.err, "") << shown;
+    }
+}
+
+TEST(HelpScreen, ShowsTheSwitchesGivenBeforeTheHelpRequest) {
+    TempTree tree;
+    HelpValues values;
+    values.createMacro = false;
+    EXPECT_EQ(runZav(tree, {"/Q-", "/H"}).out, helpScreen(values));
+
+    HelpValues allOff;
+    allOff.guess = allOff.createMacro = allOff.batch = allOff.writeCopy = allOff.pause = false;
+    auto result = runZav(tree, {"/G-", "/B-", "/Q-", "/W-", "/P-", "/?"});
+    EXPECT_EQ(result.out, helpScreen(allOff));
+    EXPECT_EQ(result.exitCode, 0);
+
+    // /N is /G under another letter; /B on turns macro creation back on.
+    HelpValues batch;
+    batch.guess = false;
+    EXPECT_EQ(runZav(tree, {"/N-", "/Q-", "/B", "/H"}).out, helpScreen(batch));
+}
+
+TEST(HelpScreen, InsertionCharacterCodeIsRightAlignedInThreeColumns) {
+    TempTree tree;
+    struct Case {
+        std::string argument;
+        int shown;
+    };
+    for (const Case& c : std::vector<Case>{{"/I7", 7},
+                                           {"/I64", 64},
+                                           {"/I0", 0},
+                                           {"/I300", 44},
+                                           {"/IA", 65},
+                                           {"/I*9", 42},
+                                           {"/I7x", 255},
+                                           {"/I2147483647", 255},
+                                           {"/I00000000000000000065", 65}}) {
+        HelpValues values;
+        values.insertChar = c.shown;
+        EXPECT_EQ(runZav(tree, {c.argument, "/H"}).out, helpScreen(values)) << c.argument;
+    }
+    // A number beyond 2^31 - 1 leaves the character alone, even where its low
+    // bits would give another one.
+    HelpValues seven;
+    seven.insertChar = 7;
+    EXPECT_EQ(runZav(tree, {"/I7", "/I2147483648", "/H"}).out, helpScreen(seven));
+    EXPECT_EQ(runZav(tree, {"/I7", "/I4294967361", "/H"}).out, helpScreen(seven));
+}
+
+TEST(HelpScreen, WorkFileOverridesDoNotChangeTheNamesShown) {
+    TempTree tree;
+    EXPECT_EQ(runZav(tree, {"/OERR.OUT", "/MMY.MAC", "/H"}).out, helpScreen());
+}
+
+// A copy of the program whose stored block names other work files, as /C
+// would leave it.
+std::string copyWithWorkFiles(const TempTree& tree, const std::string& errorFile,
+                              const std::string& macroFile) {
+    std::string image = zavtest::readFile(zavtest::zavBinary());
+    std::string marker = std::string(1, '\x18') + "**ZAV 2.08** PATCH AREA>";
+    size_t block = image.rfind(marker);
+    if (block == std::string::npos) return "";
+    auto setName = [&](size_t offset, const std::string& name) {
+        image[block + offset] = static_cast<char>(name.size());
+        std::string field = name + std::string(79 - name.size(), '\0');
+        image.replace(block + offset + 1, 79, field);
+    };
+    setName(106, errorFile);
+    setName(186, macroFile);
+    tree.write("BIN/zav", image, true);
+    return tree.path("BIN/zav");
+}
+
+TEST(HelpScreen, TmpDirectoryGoesBeforeStoredNamesWithoutDriveOrDirectory) {
+    TempTree tree;
+    std::string copy = copyWithWorkFiles(tree, "ERRORS.LST", "X.MAC");
+    ASSERT_FALSE(copy.empty());
+    struct Case {
+        const char* tmp;
+        std::string errorFile;
+        std::string macroFile;
+    };
+    for (const Case& c : std::vector<Case>{
+             {"C:\\TEMP", "C:\\TEMP\\ERRORS.LST", "C:\\TEMP\\X.MAC"},
+             {"C:\\TEMP\\", "C:\\TEMP\\ERRORS.LST", "C:\\TEMP\\X.MAC"},
+             {"D:", "D:ERRORS.LST", "D:X.MAC"},
+             {"", "ERRORS.LST", "X.MAC"}}) {
+        HelpValues values;
+        values.errorFile = c.errorFile;
+        values.macroFile = c.macroFile;
+        auto result = runZav(tree, {"/H"}, {{"TMP", c.tmp}}, "", copy);
+        EXPECT_EQ(result.out, helpScreen(values)) << c.tmp;
+        EXPECT_EQ(result.exitCode, 0);
+    }
+    // A host directory is seen under its DOS name.
+    tree.makeDirectory("TEMP");
+    HelpValues host;
+    host.errorFile = "C:\\TEMP\\ERRORS.LST";
+    host.macroFile = "C:\\TEMP\\X.MAC";
+    EXPECT_EQ(runZav(tree, {"/H"}, {{"TMP", tree.path("TEMP")}}, "", copy).out, helpScreen(host));
+
+    HelpValues unset;
+    unset.errorFile = "ERRORS.LST";
+    unset.macroFile = "X.MAC";
+    EXPECT_EQ(runZav(tree, {"/H"}, {}, "", copy).out, helpScreen(unset));
+}
+
+TEST(HelpScreen, TmpLeavesNamesWithADriveOrDirectoryAlone) {
+    TempTree tree;
+    // The built-in names all carry a drive.
+    EXPECT_EQ(runZav(tree, {"/H"}, {{"TMP", "C:\\TEMP"}}).out, helpScreen());
+
+    std::string copy = copyWithWorkFiles(tree, "SUB\\ERR.LST", "\\X.MAC");
+    ASSERT_FALSE(copy.empty());
+    HelpValues values;
+    values.errorFile = "SUB\\ERR.LST";
+    values.macroFile = "\\X.MAC";
+    EXPECT_EQ(runZav(tree, {"/H"}, {{"TMP", "C:\\TEMP"}}, "", copy).out, helpScreen(values));
+}
+
+TEST(HelpScreen, OverlongTmpIsCutToAFileName) {
+    TempTree tree;
+    std::string copy = copyWithWorkFiles(tree, "E.LST", "M.MAC");
+    ASSERT_FALSE(copy.empty());
+    // 79 characters without a final backslash: the appended one is lost.
+    std::string tmp = "C:\\" + std::string(76, 'T');
+    HelpValues values;
+    values.errorFile = tmp;
+    values.macroFile = tmp;
+    EXPECT_EQ(runZav(tree, {"/H"}, {{"TMP", tmp + "MORE"}}, "", copy).out, helpScreen(values));
+
+    std::string fits = "C:\\" + std::string(70, 'T');
+    values.errorFile = (fits + "\\E.LST").substr(0, 79);
+    values.macroFile = (fits + "\\M.MAC").substr(0, 79);
+    EXPECT_EQ(runZav(tree, {"/H"}, {{"TMP", fits}}, "", copy).out, helpScreen(values));
+}
+
+TEST(HelpScreen, AnErrorComesBeforeTheScreenWithTheEarlierSwitchesShown) {
+    TempTree tree;
+    HelpValues values;
+    values.createMacro = false;
+    auto result = runZav(tree, {"/Q-", "/X", "/W-"});
+    EXPECT_EQ(result.out, errorLines("Unrecognized command switch \"X\"") + helpScreen(values));
+    EXPECT_EQ(result.exitCode, 129);
+}
+
+}  // namespace

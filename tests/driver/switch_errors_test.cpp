@@ -1,0 +1,78 @@
+// Malformed command lines: each gets its Error, the usage screen and exit code 129.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "driver/driver_runs.h"
+#include "support/zav_run.h"
+
+namespace {
+
+using drivertest::errorLines;
+using drivertest::helpScreen;
+using drivertest::HelpValues;
+using drivertest::runZav;
+using zavtest::TempTree;
+
+struct ErrorCase {
+    std::vector<std::string> args;
+    std::string message;
+};
+
+TEST(SwitchErrors, EachReportsItsErrorThenTheUsageScreen) {
+    TempTree tree;
+    std::string longTail(298, 'y');
+    for (const ErrorCase& c : std::vector<ErrorCase>{
+             {{"/X"}, "Unrecognized command switch \"X\""},
+             {{"-x", "FOO.PAS"}, "Unrecognized command switch \"X\""},
+             {{"/"}, "Unrecognized command switch \" \""},
+             {{"-"}, "Unrecognized command switch \" \""},
+             {{"//x"}, "Unrecognized command switch \"/\""},
+             {{"/0"}, "Unrecognized command switch \"0\""},
+             {{"/#"}, "Unrecognized command switch \"#\""},
+             {{"/A" + longTail}, "Unrecognized command switch \"A\""},
+             {{"/I"}, "Insertion character missing on /I switch"},
+             {{"-i", "FOO.PAS"}, "Insertion character missing on /I switch"},
+             {{"/O"}, "File name missing on /O or /M switch"},
+             {{"/M", "FOO.PAS"}, "File name missing on /O or /M switch"},
+             {{"/B"}, "File name missing"},
+             {{"/R"}, "File name missing"},
+             {{"/Rmy", "/3"}, "File name missing"},
+             {{"/S", "/R"}, "File name missing"},
+         }) {
+        auto result = runZav(tree, c.args);
+        EXPECT_EQ(result.out, errorLines(c.message) + helpScreen()) << c.args[0];
+        EXPECT_EQ(result.exitCode, 129) << c.args[0];
+        EXPECT_EQ(result.err, "") << c.args[0];
+    }
+}
+
+TEST(SwitchErrors, ParsingStopsAtTheFirstError) {
+    TempTree tree;
+    // Only the first Error is reported; the switches after it are not read.
+    auto result = runZav(tree, {"/X", "/I", "/Q-"});
+    EXPECT_EQ(result.out, errorLines("Unrecognized command switch \"X\"") + helpScreen());
+    EXPECT_EQ(result.exitCode, 129);
+}
+
+TEST(SwitchErrors, NoPromptOncePausingIsSwitchedOff) {
+    TempTree tree;
+    HelpValues values;
+    values.pause = false;
+    auto result = runZav(tree, {"/P-", "/O"});
+    EXPECT_EQ(result.out, errorLines("File name missing on /O or /M switch", false) + helpScreen(values));
+    EXPECT_EQ(result.exitCode, 129);
+}
+
+TEST(SwitchErrors, ConfigureAndListingNeedNoSourceFile) {
+    TempTree tree;
+    // /S settles FILE only when one is given; a later /C makes FILE irrelevant.
+    for (std::vector<std::string> args : std::vector<std::vector<std::string>>{{"/R", "/C"}, {"/S"}}) {
+        auto result = runZav(tree, args);
+        EXPECT_EQ(result.out.find("File name missing"), std::string::npos) << args[0];
+        EXPECT_EQ(result.out.find("ZAV:  Zavelin"), std::string::npos) << args[0];
+    }
+}
+
+}  // namespace
