@@ -24,7 +24,7 @@ constexpr char stepToErrorTail[] =
 }  // namespace
 
 void setBuiltinDefaults(ConfigBlock& block) {
-    std::memset(&block, 0, sizeof block);
+    std::memset(static_cast<void*>(&block), 0, sizeof block);  // the meaningless bytes too
     block.marker.assign(patchAreaMarker);
     block.tempFileName.assign("E:$ZAV$.TMP");
     block.errorFileName.assign("E:ERRORS.LST");

@@ -10,7 +10,7 @@ struct Text {
     static_assert(N >= 1 && N <= 255, "a text holds 1 to 255 characters");
     static constexpr int capacity = N;
 
-    unsigned char length;
+    unsigned char length = 0;  // a fresh local text is empty
     char chars[N];
 
     int size() const { return length; }

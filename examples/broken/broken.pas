@@ -1,0 +1,5 @@
+program Broken;
+begin
+  writeln(x);
+  y := ;
+end.
