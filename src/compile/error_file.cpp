@@ -79,6 +79,9 @@ void writeCopyRange(const LongText& line, int from, int to) {
 void copyLineUnchanged(Processing& p) {
     if (!config.writeErrorCopy) return;
     writeCopy(p.rawLine.data(), p.rawLine.size());
+    // Only the first 255 characters are scanned, but the copy that replaces
+    // the error file keeps every line whole.
+    platform::copyRestOfLine(errorFile, errorCopy);
     platform::writeLineEnd(errorCopy);
     p.plainLineCopied = true;
 }
@@ -119,6 +122,7 @@ void annotateColumn(Processing& p, bool columnFound) {
         p.copiedTo = scan.scanPos;
     }
     writeCopyRange(p.rawLine, p.copiedTo, p.rawLine.size() + 1);
+    platform::copyRestOfLine(errorFile, errorCopy);
     if (!columnFound) {
         int length = p.rawLine.size();
         if (length + 2 <= 80)

@@ -70,9 +70,10 @@ bool ioFailurePending();
 // Lines end at CR, LF or CR LF; Ctrl-Z ends the file. A line is cut at 255
 // characters and the rest of it skipped. Lines written end with the host's line end.
 struct TextFile {
-    int handle;
+    intptr_t handle;
     bool writing;
     bool atEnd;
+    bool lineCut;       // the line just read goes on past 255 characters
     int bufferStart;
     int bufferEnd;
     char buffer[1 << 16];
@@ -82,6 +83,9 @@ void openTextForReading(TextFile& file, const FileName& dosName);
 // Creates or truncates; a symlink planted in the file's place is not followed.
 void createText(TextFile& file, const FileName& dosName);
 void readLine(TextFile& file, LongText& line);
+// Writes the part of the line just read that lay beyond its 255 characters, so
+// that a copy of a file loses nothing; nothing when the line was not cut.
+void copyRestOfLine(TextFile& from, TextFile& to);
 bool endOfText(TextFile& file);
 void writeText(TextFile& file, const char* bytes, int count);
 void writeLineEnd(TextFile& file);
@@ -90,7 +94,7 @@ void closeText(TextFile& file);
 // ---- Byte files -----------------------------------------------------------
 
 struct ByteFile {
-    int handle;
+    intptr_t handle;
 };
 
 // Opens an existing file for reading and writing; it is neither created nor truncated.

@@ -1,6 +1,7 @@
 // POSIX only: start-up, program parameters, environment and the end of the
 // process. The other POSIX services live in the posix_*.cpp files beside this
 // one; all of them may assume a POSIX host (Linux, macOS).
+#include "platform/host_files.h"
 #include "platform/platform.h"
 #include "platform/posix_drives.h"
 #include "platform/posix_host.h"
@@ -94,7 +95,7 @@ void initialize(int argc, char** argv) {
     argumentCount = argc;
     arguments = argv;
     queuedCount = 0;
-    posix::clearIoFailure();
+    host::clearIoFailure();
     posix::loadDrives();
 }
 

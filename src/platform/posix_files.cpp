@@ -1,6 +1,6 @@
-// POSIX only: text files, byte files, delete and rename, and the pending
-// failure that every file operation leaves for the caller to test. Text is read
-// and written through the file's own 64 KiB buffer, never a byte per call.
+// POSIX only: the raw file operations under the portable text files, byte
+// files, delete and rename. Every failure is left pending for the caller.
+#include "platform/host_files.h"
 #include "platform/platform.h"
 #include "platform/posix_drives.h"
 #include "platform/posix_host.h"
@@ -18,25 +18,10 @@ namespace platform {
 
 namespace {
 
-// One for the whole program: a failure stays until the caller tests it, and
-// while it is pending reads yield nothing and writes do nothing.
-bool ioFailed = false;
-
-constexpr char endOfFileMark = 26;  // Ctrl-Z ends a text file
-constexpr int textBufferSize = static_cast<int>(sizeof(TextFile::buffer));
-
-void fail() { ioFailed = true; }
+void fail() { host::noteIoFailure(); }
 
 bool hostPath(const FileName& dosName, char* host) {
     return posix::hostPathOf(dosName.data(), dosName.size(), host, posix::hostPathCapacity);
-}
-
-void resetText(TextFile& file) {
-    file.handle = -1;
-    file.writing = false;
-    file.atEnd = true;
-    file.bufferStart = 0;
-    file.bufferEnd = 0;
 }
 
 // Opening a FIFO without a writer must not hang the run, so the open itself
@@ -55,7 +40,7 @@ bool isDirectory(int fd) {
 }
 
 // Writes all bytes or fails: a short write is a failure.
-int writeAll(int fd, const char* bytes, int count) {
+int writeFully(int fd, const char* bytes, int count) {
     int done = 0;
     while (done < count) {
         ssize_t n = write(fd, bytes + done, static_cast<size_t>(count - done));
@@ -69,39 +54,6 @@ int writeAll(int fd, const char* bytes, int count) {
     return done;
 }
 
-// Reads the next block of a text file; false at its end or on a failure.
-bool fillBuffer(TextFile& file) {
-    file.bufferStart = 0;
-    file.bufferEnd = 0;
-    if (file.atEnd) return false;
-    while (true) {
-        ssize_t n = read(file.handle, file.buffer, sizeof file.buffer);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            fail();
-            return false;
-        }
-        if (n == 0) {
-            file.atEnd = true;
-            return false;
-        }
-        file.bufferEnd = static_cast<int>(n);
-        return true;
-    }
-}
-
-bool peekByte(TextFile& file, char& c) {
-    if (file.bufferStart == file.bufferEnd && !fillBuffer(file)) return false;
-    c = file.buffer[file.bufferStart];
-    return true;
-}
-
-void flushText(TextFile& file) {
-    int count = file.bufferEnd;
-    file.bufferEnd = 0;
-    if (count > 0) writeAll(file.handle, file.buffer, count);
-}
-
 // Whether the open file is the running program's own executable, which is in
 // use as the running image; most kernels refuse writing it (ETXTBSY), and we
 // refuse it on every kernel.
@@ -112,114 +64,49 @@ bool isRunningProgram(const struct stat& info) {
     return ownInfo.st_dev == info.st_dev && ownInfo.st_ino == info.st_ino;
 }
 
-bool readableText(TextFile& file) {
-    if (file.handle >= 0 && !file.writing) return true;
-    fail();
-    return false;
-}
-
 }  // namespace
 
-bool takeIoFailure() {
-    bool failed = ioFailed;
-    ioFailed = false;
-    return failed;
-}
+// ---- Raw operations under the text files --------------------------------------
 
-bool ioFailurePending() { return ioFailed; }
+namespace host {
 
-// ---- Text files -------------------------------------------------------------
+const char lineEnd[] = "\n";
 
-void openTextForReading(TextFile& file, const FileName& dosName) {
-    resetText(file);
-    char host[posix::hostPathCapacity];
-    if (!hostPath(dosName, host)) return fail();
-    int fd = openWithoutBlocking(host, O_RDONLY);
-    if (fd < 0) return fail();
+intptr_t openExisting(const FileName& dosName) {
+    char path[posix::hostPathCapacity];
+    if (!hostPath(dosName, path)) return noHandle;
+    int fd = openWithoutBlocking(path, O_RDONLY);
+    if (fd < 0) return noHandle;
     if (isDirectory(fd)) {
         close(fd);
-        return fail();
+        return noHandle;
     }
-    file.handle = fd;
-    file.atEnd = false;
+    return fd;
 }
 
-void createText(TextFile& file, const FileName& dosName) {
-    resetText(file);
-    char host[posix::hostPathCapacity];
-    if (!hostPath(dosName, host)) return fail();
+intptr_t createFile(const FileName& dosName) {
+    char path[posix::hostPathCapacity];
+    if (!hostPath(dosName, path)) return noHandle;
     // A link planted where a work file goes must not redirect what we write.
-    int fd = openWithoutBlocking(host, O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW);
-    if (fd < 0) return fail();
-    file.handle = fd;
-    file.writing = true;
-    file.atEnd = false;
+    int fd = openWithoutBlocking(path, O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW);
+    return fd < 0 ? noHandle : fd;
 }
 
-void readLine(TextFile& file, LongText& line) {
-    line.clear();
-    if (ioFailed || !readableText(file)) return;
+int readSome(intptr_t handle, char* bytes, int count) {
     while (true) {
-        if (file.bufferStart == file.bufferEnd && !fillBuffer(file)) {
-            if (ioFailed) line.clear();  // a failed read drops the line
-            return;
-        }
-        const char* bytes = file.buffer + file.bufferStart;
-        int available = file.bufferEnd - file.bufferStart;
-        int k = 0;
-        while (k < available && bytes[k] != '\r' && bytes[k] != '\n' && bytes[k] != endOfFileMark) ++k;
-        line.append(bytes, k);  // cut at 255; the rest of the line is passed over
-        file.bufferStart += k;
-        if (k == available) continue;
-
-        char ending = bytes[k];
-        if (ending == endOfFileMark) {
-            file.atEnd = true;
-            file.bufferStart = file.bufferEnd;
-            return;
-        }
-        ++file.bufferStart;
-        char next;
-        if (ending == '\r' && peekByte(file, next) && next == '\n') ++file.bufferStart;
-        return;
+        ssize_t n = read(static_cast<int>(handle), bytes, static_cast<size_t>(count));
+        if (n < 0 && errno == EINTR) continue;
+        return n < 0 ? -1 : static_cast<int>(n);
     }
 }
 
-bool endOfText(TextFile& file) {
-    if (ioFailed || !readableText(file)) return false;
-    char next;
-    if (!peekByte(file, next)) return !ioFailed;
-    if (next != endOfFileMark) return false;
-    file.atEnd = true;
-    file.bufferStart = file.bufferEnd;
-    return true;
+bool writeAll(intptr_t handle, const char* bytes, int count) {
+    return writeFully(static_cast<int>(handle), bytes, count) == count;
 }
 
-void writeText(TextFile& file, const char* bytes, int count) {
-    if (ioFailed || count <= 0) return;
-    if (file.handle < 0 || !file.writing) return fail();
-    while (count > 0) {
-        int room = textBufferSize - file.bufferEnd;
-        int n = count < room ? count : room;
-        std::memcpy(file.buffer + file.bufferEnd, bytes, static_cast<size_t>(n));
-        file.bufferEnd += n;
-        bytes += n;
-        count -= n;
-        if (file.bufferEnd < textBufferSize) continue;
-        flushText(file);
-        if (ioFailed) return;
-    }
-}
+bool closeHandle(intptr_t handle) { return close(static_cast<int>(handle)) == 0; }
 
-void writeLineEnd(TextFile& file) { writeText(file, "\n", 1); }
-
-void closeText(TextFile& file) {
-    if (file.handle < 0) return;
-    // What was written before a failure still reaches the file.
-    if (file.writing) flushText(file);
-    if (close(file.handle) != 0) fail();
-    resetText(file);
-}
+}  // namespace host
 
 // ---- Byte files -------------------------------------------------------------
 
@@ -267,7 +154,7 @@ void seekTo(ByteFile& file, int32_t position) {
 }
 
 int readBytes(ByteFile& file, void* bytes, int count) {
-    if (ioFailed || count <= 0) return 0;
+    if (ioFailurePending() || count <= 0) return 0;
     if (file.handle < 0) {
         fail();
         return 0;
@@ -288,12 +175,12 @@ int readBytes(ByteFile& file, void* bytes, int count) {
 }
 
 int writeBytes(ByteFile& file, const void* bytes, int count) {
-    if (ioFailed || count <= 0) return 0;
+    if (ioFailurePending() || count <= 0) return 0;
     if (file.handle < 0) {
         fail();
         return 0;
     }
-    return writeAll(file.handle, static_cast<const char*>(bytes), count);
+    return writeFully(static_cast<int>(file.handle), static_cast<const char*>(bytes), count);
 }
 
 void closeBytes(ByteFile& file) {
@@ -317,9 +204,3 @@ void replaceFile(const FileName& from, const FileName& to) {
 
 }  // namespace platform
 
-namespace platform::posix {
-
-void noteIoFailure() { ioFailed = true; }
-void clearIoFailure() { ioFailed = false; }
-
-}  // namespace platform::posix

@@ -17,10 +17,6 @@ bool dosNameOf(const char* hostPath, char* out, int capacity);
 // Hands a Warning to the sink, or keeps it until a sink is set.
 void reportWarning(const char* text, int length);
 
-// Remembers that a file operation failed, until takeIoFailure.
-void noteIoFailure();
-void clearIoFailure();
-
 // The host path of the running program's executable; false when unknown.
 bool ownExecutablePath(char* out, int capacity);
 

@@ -109,6 +109,15 @@ TEST_F(CompileRun, RowOnlyInLowerCaseOnTheFirstLine) {
                          "Return GotoColumn \"\" Return MakeCtrOfScreen");
 }
 
+TEST_F(CompileRun, TheCopyKeepsLinesLongerThan255CharactersWhole) {
+    const std::string longNote = "note: " + std::string(400, 'n');
+    const std::string longError = "PROG.PAS(3,9): " + std::string(300, 'e');
+    Result r = zav({"prog.pas"}, longNote + "\r\n" + longError + "\r\n");
+    EXPECT_EQ(r.exitCode, 1);
+    // Only the first 255 characters are scanned; nothing of the line is lost.
+    EXPECT_EQ(errorFile(), longNote + "\nPROG.PAS(" + marker + "3," + marker + "9): " + std::string(300, 'e') + "\n");
+}
+
 TEST_F(CompileRun, AssemblerRowFindsItsLinesByTheUniqueString) {
     Result r = zav({"prog.asm"},
                    lines({"Turbo Assembler  Version 4.1", "**Error** C:\\WORK\\PROG.ASM(5) Undefined symbol: X",

@@ -93,6 +93,29 @@ TEST_F(FilesTest, ReadingPastTheEndGivesEmptyLines) {
     platform::closeText(*file);
 }
 
+TEST_F(FilesTest, TheRestOfACutLineCanBeCopiedWhole) {
+    std::string longLine = std::string(255, 'a') + std::string(70000, 'b');
+    tree.write("in.txt", longLine + "\r\n" + std::string(300, 'c') + "\nshort\n" +
+                             std::string(255, 'd') + "\n" + std::string(256, 'e') + "\x1a" "gone");
+    auto copy = std::make_unique<platform::TextFile>();
+    platform::openTextForReading(*file, fileName("in.txt"));
+    platform::createText(*copy, fileName("out.txt"));
+    LongText line;
+    for (int guard = 0; guard < 10 && !platform::endOfText(*file); ++guard) {
+        platform::readLine(*file, line);
+        platform::writeText(*copy, line.data(), line.size());
+        platform::copyRestOfLine(*file, *copy);
+        platform::writeLineEnd(*copy);
+        // A second call has nothing more to give.
+        platform::copyRestOfLine(*file, *copy);
+    }
+    platform::closeText(*copy);
+    platform::closeText(*file);
+    EXPECT_FALSE(platform::takeIoFailure());
+    EXPECT_EQ(tree.read("out.txt"), longLine + "\n" + std::string(300, 'c') + "\nshort\n" +
+                                        std::string(255, 'd') + "\n" + std::string(256, 'e') + "\n");
+}
+
 TEST_F(FilesTest, WritesLinesWithTheHostLineEnd) {
     umask(022);
     std::string big(100000, 'b');

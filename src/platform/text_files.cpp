@@ -1,0 +1,197 @@
+// Text files and the pending failure, the same on every host: lines end at CR,
+// LF or CR LF, Ctrl-Z ends the file, a line is cut at 255 characters. Text goes
+// through the file's own buffer, never a byte per call to the host.
+// Truly host-independent: the raw reads and writes are the host file's.
+#include <cstring>
+
+#include "platform/host_files.h"
+#include "platform/platform.h"
+
+namespace platform {
+
+namespace {
+
+// One for the whole program: a failure stays until the caller tests it, and
+// while it is pending reads yield nothing and writes do nothing.
+bool ioFailed = false;
+
+constexpr char endOfFileMark = 26;
+constexpr int textBufferSize = static_cast<int>(sizeof(TextFile::buffer));
+
+void fail() { ioFailed = true; }
+
+void resetText(TextFile& file) {
+    file.handle = host::noHandle;
+    file.writing = false;
+    file.atEnd = true;
+    file.lineCut = false;
+    file.bufferStart = 0;
+    file.bufferEnd = 0;
+}
+
+// Reads the next block; false at the end of the file or on a failure.
+bool fillBuffer(TextFile& file) {
+    file.bufferStart = 0;
+    file.bufferEnd = 0;
+    if (file.atEnd) return false;
+    int n = host::readSome(file.handle, file.buffer, textBufferSize);
+    if (n < 0) {
+        fail();
+        return false;
+    }
+    if (n == 0) {
+        file.atEnd = true;
+        return false;
+    }
+    file.bufferEnd = n;
+    return true;
+}
+
+bool peekByte(TextFile& file, char& c) {
+    if (file.bufferStart == file.bufferEnd && !fillBuffer(file)) return false;
+    c = file.buffer[file.bufferStart];
+    return true;
+}
+
+bool isLineEnd(char c) { return c == '\r' || c == '\n' || c == endOfFileMark; }
+
+// Takes the line end that stands at the read position: CR, LF, CR LF, or a
+// Ctrl-Z, after which the file is at its end.
+void takeLineEnd(TextFile& file) {
+    char ending;
+    if (!peekByte(file, ending)) return;
+    if (ending == endOfFileMark) {
+        file.atEnd = true;
+        file.bufferStart = file.bufferEnd;
+        return;
+    }
+    ++file.bufferStart;
+    char next;
+    if (ending == '\r' && peekByte(file, next) && next == '\n') ++file.bufferStart;
+}
+
+// Goes through the rest of a line that was cut at 255 characters, handing its
+// bytes to `to` when one is given, and takes its line end.
+void passRestOfLine(TextFile& file, TextFile* to) {
+    file.lineCut = false;
+    while (file.bufferStart < file.bufferEnd || fillBuffer(file)) {
+        const char* bytes = file.buffer + file.bufferStart;
+        int available = file.bufferEnd - file.bufferStart;
+        int k = 0;
+        while (k < available && !isLineEnd(bytes[k])) ++k;
+        if (to) writeText(*to, bytes, k);
+        file.bufferStart += k;
+        if (k < available) return takeLineEnd(file);
+    }
+}
+
+void flushText(TextFile& file) {
+    int count = file.bufferEnd;
+    file.bufferEnd = 0;
+    if (count > 0 && !host::writeAll(file.handle, file.buffer, count)) fail();
+}
+
+bool readableText(TextFile& file) {
+    if (file.handle != host::noHandle && !file.writing) return true;
+    fail();
+    return false;
+}
+
+}  // namespace
+
+bool takeIoFailure() {
+    bool failed = ioFailed;
+    ioFailed = false;
+    return failed;
+}
+
+bool ioFailurePending() { return ioFailed; }
+
+namespace host {
+void noteIoFailure() { ioFailed = true; }
+void clearIoFailure() { ioFailed = false; }
+}  // namespace host
+
+void openTextForReading(TextFile& file, const FileName& dosName) {
+    resetText(file);
+    file.handle = host::openExisting(dosName);
+    if (file.handle == host::noHandle) return fail();
+    file.atEnd = false;
+}
+
+void createText(TextFile& file, const FileName& dosName) {
+    resetText(file);
+    file.handle = host::createFile(dosName);
+    if (file.handle == host::noHandle) return fail();
+    file.writing = true;
+    file.atEnd = false;
+}
+
+void readLine(TextFile& file, LongText& line) {
+    line.clear();
+    if (ioFailed || !readableText(file)) return;
+    if (file.lineCut) passRestOfLine(file, nullptr);
+    while (file.bufferStart < file.bufferEnd || fillBuffer(file)) {
+        const char* bytes = file.buffer + file.bufferStart;
+        int available = file.bufferEnd - file.bufferStart;
+        int room = LongText::capacity - line.size();
+        int k = 0;
+        while (k < available && k < room && !isLineEnd(bytes[k])) ++k;
+        line.append(bytes, k);
+        file.bufferStart += k;
+        if (k < available && isLineEnd(bytes[k])) return takeLineEnd(file);
+        if (k == room) {
+            // The line goes on past 255 characters: the rest waits for the next
+            // read, which passes over it, or for copyRestOfLine.
+            char next;
+            if (peekByte(file, next) && isLineEnd(next)) return takeLineEnd(file);
+            file.lineCut = !file.atEnd && !ioFailed;
+            return;
+        }
+    }
+    if (ioFailed) line.clear();  // a failed read drops the line
+}
+
+void copyRestOfLine(TextFile& from, TextFile& to) {
+    if (ioFailed || !from.lineCut) return;
+    passRestOfLine(from, &to);
+}
+
+bool endOfText(TextFile& file) {
+    if (ioFailed || !readableText(file)) return false;
+    if (file.lineCut) passRestOfLine(file, nullptr);
+    char next;
+    if (!peekByte(file, next)) return !ioFailed;
+    if (next != endOfFileMark) return false;
+    file.atEnd = true;
+    file.bufferStart = file.bufferEnd;
+    return true;
+}
+
+void writeText(TextFile& file, const char* bytes, int count) {
+    if (ioFailed || count <= 0) return;
+    if (file.handle == host::noHandle || !file.writing) return fail();
+    while (count > 0) {
+        int room = textBufferSize - file.bufferEnd;
+        int n = count < room ? count : room;
+        std::memcpy(file.buffer + file.bufferEnd, bytes, static_cast<size_t>(n));
+        file.bufferEnd += n;
+        bytes += n;
+        count -= n;
+        if (file.bufferEnd < textBufferSize) continue;
+        flushText(file);
+        if (ioFailed) return;
+    }
+}
+
+void writeLineEnd(TextFile& file) { writeText(file, host::lineEnd, static_cast<int>(std::strlen(host::lineEnd))); }
+
+void closeText(TextFile& file) {
+    if (file.handle == host::noHandle) return;
+    // What was written before a failure still reaches the file.
+    if (file.writing) flushText(file);
+    if (!host::closeHandle(file.handle)) fail();
+    resetText(file);
+}
+
+}  // namespace platform
