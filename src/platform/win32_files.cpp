@@ -1,0 +1,193 @@
+// Windows only: the raw file operations under the portable text files, byte
+// files, delete and rename. Every failure is left pending for the caller.
+#include "platform/host_files.h"
+#include "platform/platform.h"
+#include "platform/win32_host.h"
+
+#include <windows.h>
+
+#include <cstdint>
+#include <cstring>
+
+namespace platform {
+
+namespace {
+
+void fail() { host::noteIoFailure(); }
+
+HANDLE handleOf(intptr_t handle) { return reinterpret_cast<HANDLE>(handle); }
+intptr_t numberOf(HANDLE handle) {
+    return handle == INVALID_HANDLE_VALUE ? host::noHandle : reinterpret_cast<intptr_t>(handle);
+}
+
+// A file we only read may be in use by others in any way; one we write may at
+// most be read by others meanwhile.
+constexpr DWORD readSharing = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+constexpr DWORD writeSharing = FILE_SHARE_READ;
+
+// The full path of our own executable, in the wide form, so that a long path
+// or one outside the code page still opens.
+wchar_t ownPath[32768];
+
+HANDLE openExistingFile(const FileName& name, DWORD access, DWORD sharing) {
+    char path[win32::nameCapacity];
+    if (!win32::terminatedName(name, path)) return INVALID_HANDLE_VALUE;
+    return CreateFileA(path, access, sharing, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+
+// Neither a directory nor a link (a reparse point) in the place of a file.
+bool isPlainFile(HANDLE handle) {
+    BY_HANDLE_FILE_INFORMATION info;
+    if (!GetFileInformationByHandle(handle, &info)) return false;
+    return (info.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) == 0;
+}
+
+// Writes all bytes or fails: a short write is a failure.
+bool writeFully(HANDLE handle, const char* bytes, int count) {
+    while (count > 0) {
+        DWORD n = 0;
+        if (!WriteFile(handle, bytes, static_cast<DWORD>(count), &n, nullptr) || n == 0) return false;
+        bytes += n;
+        count -= static_cast<int>(n);
+    }
+    return true;
+}
+
+}  // namespace
+
+// ---- Raw operations under the text files --------------------------------------
+
+namespace host {
+
+const char lineEnd[] = "\r\n";
+
+intptr_t openExisting(const FileName& dosName) {
+    // A directory does not open without backup semantics, which we never ask for.
+    return numberOf(openExistingFile(dosName, GENERIC_READ, readSharing));
+}
+
+intptr_t createFile(const FileName& dosName) {
+    char path[win32::nameCapacity];
+    if (!win32::terminatedName(dosName, path)) return noHandle;
+    // A link planted where a work file goes must not redirect what we write:
+    // the link itself is opened, seen for what it is, and left alone. Only a
+    // plain file is emptied.
+    HANDLE handle = CreateFileA(path, GENERIC_WRITE, writeSharing, nullptr, OPEN_ALWAYS,
+                                FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) return noHandle;
+    if (!isPlainFile(handle) || !SetEndOfFile(handle)) {
+        CloseHandle(handle);
+        return noHandle;
+    }
+    return numberOf(handle);
+}
+
+int readSome(intptr_t handle, char* bytes, int count) {
+    DWORD n = 0;
+    if (!ReadFile(handleOf(handle), bytes, static_cast<DWORD>(count), &n, nullptr)) return -1;
+    return static_cast<int>(n);
+}
+
+bool writeAll(intptr_t handle, const char* bytes, int count) { return writeFully(handleOf(handle), bytes, count); }
+
+bool closeHandle(intptr_t handle) { return CloseHandle(handleOf(handle)) != 0; }
+
+}  // namespace host
+
+// ---- Byte files -------------------------------------------------------------
+
+void openForUpdate(ByteFile& file, const FileName& dosName) {
+    // A directory, a read-only file and a running program all refuse this.
+    file.handle = numberOf(openExistingFile(dosName, GENERIC_READ | GENERIC_WRITE, writeSharing));
+    if (file.handle == host::noHandle) fail();
+}
+
+void openOwnExecutable(ByteFile& file) {
+    file.handle = host::noHandle;
+    DWORD n = GetModuleFileNameW(nullptr, ownPath, sizeof ownPath / sizeof ownPath[0]);
+    if (n == 0 || n >= sizeof ownPath / sizeof ownPath[0]) return fail();
+    HANDLE handle =
+        CreateFileW(ownPath, GENERIC_READ, readSharing, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    file.handle = numberOf(handle);
+    if (file.handle == host::noHandle) fail();
+}
+
+int32_t fileSize(ByteFile& file) {
+    LARGE_INTEGER size;
+    if (file.handle == host::noHandle || !GetFileSizeEx(handleOf(file.handle), &size) || size.QuadPart > INT32_MAX) {
+        fail();
+        return 0;
+    }
+    return static_cast<int32_t>(size.QuadPart);
+}
+
+void seekTo(ByteFile& file, int32_t position) {
+    LARGE_INTEGER to;
+    to.QuadPart = position;
+    if (file.handle == host::noHandle || position < 0 ||
+        !SetFilePointerEx(handleOf(file.handle), to, nullptr, FILE_BEGIN))
+        fail();
+}
+
+int readBytes(ByteFile& file, void* bytes, int count) {
+    if (ioFailurePending() || count <= 0) return 0;
+    if (file.handle == host::noHandle) {
+        fail();
+        return 0;
+    }
+    char* out = static_cast<char*>(bytes);
+    int done = 0;
+    while (done < count) {
+        DWORD n = 0;
+        if (!ReadFile(handleOf(file.handle), out + done, static_cast<DWORD>(count - done), &n, nullptr)) {
+            fail();
+            break;
+        }
+        if (n == 0) break;
+        done += static_cast<int>(n);
+    }
+    return done;
+}
+
+int writeBytes(ByteFile& file, const void* bytes, int count) {
+    if (ioFailurePending() || count <= 0) return 0;
+    if (file.handle == host::noHandle) {
+        fail();
+        return 0;
+    }
+    // A short write is a failure; what reached the file is still counted.
+    const char* from = static_cast<const char*>(bytes);
+    int done = 0;
+    while (done < count) {
+        DWORD n = 0;
+        if (!WriteFile(handleOf(file.handle), from + done, static_cast<DWORD>(count - done), &n, nullptr) || n == 0) {
+            fail();
+            break;
+        }
+        done += static_cast<int>(n);
+    }
+    return done;
+}
+
+void closeBytes(ByteFile& file) {
+    if (file.handle == host::noHandle) return;
+    if (!CloseHandle(handleOf(file.handle))) fail();
+    file.handle = host::noHandle;
+}
+
+// ---- Whole files --------------------------------------------------------------
+
+void deleteFile(const FileName& dosName) {
+    char path[win32::nameCapacity];
+    if (!win32::terminatedName(dosName, path) || !DeleteFileA(path)) fail();
+}
+
+void replaceFile(const FileName& from, const FileName& to) {
+    char fromPath[win32::nameCapacity];
+    char toPath[win32::nameCapacity];
+    if (!win32::terminatedName(from, fromPath) || !win32::terminatedName(to, toPath) ||
+        !MoveFileExA(fromPath, toPath, MOVEFILE_REPLACE_EXISTING))
+        fail();
+}
+
+}  // namespace platform

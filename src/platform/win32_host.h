@@ -1,0 +1,16 @@
+// Windows only: what the Win32 platform files share among themselves and
+// nothing else sees. Every function here may assume a Win32 host.
+#pragma once
+
+#include "driver/text.h"
+
+namespace platform::win32 {
+
+// Room for any name the program hands in, with its terminating NUL.
+constexpr int nameCapacity = FileName::capacity + 1;
+
+// The name as a NUL-terminated string for the system calls. False when it
+// holds a NUL of its own: cut there, it would name another file.
+bool terminatedName(const FileName& name, char (&out)[nameCapacity]);
+
+}  // namespace platform::win32
