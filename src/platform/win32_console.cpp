@@ -1,6 +1,6 @@
-// Windows only: standard output, written at once with WriteFile, nothing held
-// back in a buffer, so a prompt is on the screen before the wait that follows
-// it; and the key wait on the console.
+// Windows only: standard output (and standard error, for diagnostics), written
+// at once with WriteFile, nothing held back in a buffer, so a prompt is on the
+// screen before the wait that follows it; and the key wait on the console.
 #include "platform/platform.h"
 
 #include <windows.h>
@@ -59,10 +59,8 @@ bool keystrokeWaiting() {
     return false;
 }
 
-}  // namespace
-
-void writeConsole(const char* bytes, int count) {
-    HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
+void writeStandard(DWORD which, const char* bytes, int count) {
+    HANDLE out = GetStdHandle(which);
     if (out == nullptr || out == INVALID_HANDLE_VALUE) return;
     while (count > 0) {
         DWORD written = 0;
@@ -73,7 +71,16 @@ void writeConsole(const char* bytes, int count) {
     }
 }
 
+}  // namespace
+
+void writeConsole(const char* bytes, int count) { writeStandard(STD_OUTPUT_HANDLE, bytes, count); }
+
 void writeConsoleLineEnd() { writeConsole("\r\n", 2); }
+
+void writeDiagnostic(const char* bytes, int count) {
+    writeStandard(STD_ERROR_HANDLE, bytes, count);
+    writeStandard(STD_ERROR_HANDLE, "\r\n", 2);
+}
 
 // The line character of the DOS code page, unless the console shows UTF-8.
 void writeConsoleRule(int count) {
