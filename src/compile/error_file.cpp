@@ -3,6 +3,7 @@
 #include "compile/compiler_run.h"
 #include "compile/expand.h"
 #include "compile/scanner.h"
+#include "compile/trace.h"
 #include "config/config_block.h"
 #include "driver/messages.h"
 #include "driver/run_state.h"
@@ -159,22 +160,34 @@ void writeJumpMacro(Processing& p) {
 // One line read from the error file: copied as it is, or, when it is an error
 // line, annotated and given its jump macro.
 void processLine(Processing& p) {
-    if (p.rawLine.size() < 2) return copyLineUnchanged(p);
+    if (p.rawLine.size() < 2) {
+        traceShortLine(p.lineCount, p.rawLine, runState.uniqueText);
+        return copyLineUnchanged(p);
+    }
     scan.scanLine.assign(p.rawLine);
     upcaseInPlace(scan.scanLine);
     if (scan.scanLine.find(runState.uniqueText) < 0) return copyLineUnchanged(p);
     int leadIn = scan.scanLine.find(runState.leadInText);
-    if (leadIn < 0) return copyLineUnchanged(p);
+    if (leadIn < 0) {
+        traceNoLeadIn(p.lineCount, runState.leadInText);
+        return copyLineUnchanged(p);
+    }
 
     // The scan starts on the last character of the lead-in (1-based).
     scan.scanPos = static_cast<int16_t>(leadIn + runState.leadInText.size());
-    if (!scanNumberField(p.rowDigits, 5, 256, false)) return copyLineUnchanged(p);
+    ScanFailure why;
+    if (!scanNumberField(p.rowDigits, 5, 256, false, &why)) {
+        traceNoRow(p.lineCount, why);
+        return copyLineUnchanged(p);
+    }
 
     ++p.errorCount;
     if (config.writeErrorCopy) annotateRow(p);
     --scan.scanPos;   // back onto the last row digit
-    bool columnFound = scanNumberField(p.colDigits, 3, 11, true);
+    bool columnFound = scanNumberField(p.colDigits, 3, 11, true, &why);
     if (config.writeErrorCopy) annotateColumn(p, columnFound);
+    // After the copy's head line, so that the number is the one $R gives.
+    traceError(p.lineCount, p.rowDigits, p.colDigits, why);
     if (p.errorCount <= p.errorLimit) writeJumpMacro(p);
 }
 
@@ -245,11 +258,13 @@ void leaveMacroFileEmpty() {
 void processErrorFile(int16_t entryIndex) {
     if (entryIndex < 1 || entryIndex > maxExtensions) return;
     setRecognitionTexts(config.extensions[entryIndex - 1]);
+    startTrace(config.errorFileName, runState.uniqueText, runState.leadInText);
 
     // A failure left pending by an earlier step is none of this scan's.
     platform::takeIoFailure();
     platform::openTextForReading(errorFile, config.errorFileName);
     bool readOk = !platform::takeIoFailure();
+    if (!readOk) traceUnreadable(config.errorFileName);
 
     Processing p;
     p.plainLineCopied = false;

@@ -14,16 +14,26 @@ struct ScanState {
 
 extern ScanState scan;
 
+// Why a call found no digit run, for the trace of the error-file scan.
+enum class ScanFailure : unsigned char {
+    None,            // the call succeeded
+    LineEnds,        // the line ends before a digit
+    Colon,           // a colon comes before the first digit (colon stop on)
+    BeyondSkip,      // the first digit lies beyond maxSkip places
+    TooManyDigits,   // the run is longer than maxDigits (or the digits text)
+};
+
 // Looks at the characters after scan.scanPos for the first digit (within
 // maxSkip of them, and before any colon when stopAtColon is on) and takes the
 // unbroken run of digits from there. True when that run has 1 to maxDigits
 // characters (and fits the digits text); the digits text then holds it and
 // scan.scanPos stands on the first character after it. False leaves the digits
-// text empty.
+// text empty. When `why` is given, it receives the reason (None on true).
 bool scanNumberField(char* digits, unsigned char& length, int capacity, int16_t maxDigits,
-                     int16_t maxSkip, bool stopAtColon);
+                     int16_t maxSkip, bool stopAtColon, ScanFailure* why = nullptr);
 
 template <int N>
-bool scanNumberField(Text<N>& digits, int16_t maxDigits, int16_t maxSkip, bool stopAtColon) {
-    return scanNumberField(digits.chars, digits.length, N, maxDigits, maxSkip, stopAtColon);
+bool scanNumberField(Text<N>& digits, int16_t maxDigits, int16_t maxSkip, bool stopAtColon,
+                     ScanFailure* why = nullptr) {
+    return scanNumberField(digits.chars, digits.length, N, maxDigits, maxSkip, stopAtColon, why);
 }

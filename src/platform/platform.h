@@ -122,6 +122,10 @@ void writeConsoleLineEnd();
 // Writes count horizontal-line characters (code 0xC4 of the DOS code page).
 void writeConsoleRule(int count);
 
+// Writes one line to standard error, the bytes and then the host's line end,
+// at once. Kept apart from standard output, whose bytes it never changes.
+void writeDiagnostic(const char* bytes, int count);
+
 // True when a keystroke is waiting, without taking it; true at once when
 // standard input is not a terminal.
 bool keyPressed();

@@ -1,5 +1,6 @@
-// POSIX only: standard output, written at once with write(2), nothing held back
-// in a buffer, so a prompt is on the screen before the wait that follows it.
+// POSIX only: standard output (and standard error, for the trace), written at
+// once with write(2), nothing held back in a buffer, so a prompt is on the
+// screen before the wait that follows it.
 #include "platform/platform.h"
 
 #include <langinfo.h>
@@ -29,11 +30,9 @@ bool consoleIsUtf8() {
     return decided == 1;
 }
 
-}  // namespace
-
-void writeConsole(const char* bytes, int count) {
+void writeAll(int fd, const char* bytes, int count) {
     while (count > 0) {
-        ssize_t written = write(1, bytes, static_cast<size_t>(count));
+        ssize_t written = write(fd, bytes, static_cast<size_t>(count));
         if (written < 0 && errno == EINTR) continue;
         if (written <= 0) return;  // nowhere to write to; the run goes on
         bytes += written;
@@ -41,7 +40,16 @@ void writeConsole(const char* bytes, int count) {
     }
 }
 
+}  // namespace
+
+void writeConsole(const char* bytes, int count) { writeAll(1, bytes, count); }
+
 void writeConsoleLineEnd() { writeConsole("\n", 1); }
+
+void writeDiagnostic(const char* bytes, int count) {
+    writeAll(2, bytes, count);
+    writeAll(2, "\n", 1);
+}
 
 void writeConsoleRule(int count) {
     static const char lineUtf8[] = "\xE2\x94\x80";  // U+2500
