@@ -8,6 +8,7 @@
 
 #include <unistd.h>
 
+#include <ostream>
 #include <regex>
 #include <string>
 #include <vector>
@@ -28,6 +29,8 @@ struct Example {
     const char* source;     // under examples/broken/
     std::vector<Found> errors;
 };
+
+void PrintTo(const Example& example, std::ostream* out) { *out << example.name; }
 
 // The positions are those this compiler reports for the broken source. Only
 // fpc gives a column that ZAV may take: the others put a colon before theirs.
@@ -119,21 +122,11 @@ void expectMarkers(const std::string& line, const Found& found) {
     if (line.size() <= 82) EXPECT_EQ(second, 80u) << line;
 }
 
-class RealCompiler : public ::testing::TestWithParam<Example> {};
-
-TEST_P(RealCompiler, FindsTheRowsAndColumnsOfTheBrokenSource) {
-    const Example& example = GetParam();
-    if (!installed(example.compiler)) GTEST_SKIP() << example.compiler << " is not installed";
-
-    // Drive C is the repository itself, so that every name stays far below the
-    // 79 characters of a DOS name wherever the repository lies.
-    zavtest::TempTree work;
-    zavtest::Run spec;
-    spec.args = {std::string("/Rexamples/") + example.config,
-                 std::string("examples/broken/") + example.source};
-    spec.env["ZAV_DRIVES"] = std::string("C=") + ZAV_SOURCE_DIR + ";E=" + work.root();
+// Runs ZAV as given, with drive E the work tree, and checks what it found
+// against the example's errors.
+void expectErrorsFound(const Example& example, zavtest::Run spec, const zavtest::TempTree& work,
+                       const std::string& dosSource) {
     spec.env["PATH"] = "/usr/bin:/bin";
-    spec.cwd = ZAV_SOURCE_DIR;
     zavtest::Result result = zavtest::run(spec);
 
     EXPECT_EQ(result.exitCode, 1) << result.out;
@@ -166,9 +159,51 @@ TEST_P(RealCompiler, FindsTheRowsAndColumnsOfTheBrokenSource) {
     // The start-up macro opens the source under the name the editor sees, and
     // goes to the first error.
     ASSERT_GE(macroLines.size(), 2u);
-    std::string dosSource = upper(std::string("C:\\EXAMPLES\\BROKEN\\") + example.source);
     EXPECT_NE(macroLines[0].find("EditFile \"" + dosSource + "\""), std::string::npos) << macroLines[0];
     EXPECT_EQ(macroLines[1], macros[0].tail);
+}
+
+class RealCompiler : public ::testing::TestWithParam<Example> {};
+
+TEST_P(RealCompiler, FindsTheRowsAndColumnsOfTheBrokenSource) {
+    const Example& example = GetParam();
+    if (!installed(example.compiler)) GTEST_SKIP() << example.compiler << " is not installed";
+
+    // Drive C is the repository itself, so that every name stays far below the
+    // 79 characters of a DOS name wherever the repository lies.
+    zavtest::TempTree work;
+    zavtest::Run spec;
+    spec.args = {std::string("/Rexamples/") + example.config,
+                 std::string("examples/broken/") + example.source};
+    spec.env["ZAV_DRIVES"] = std::string("C=") + ZAV_SOURCE_DIR + ";E=" + work.root();
+    spec.cwd = ZAV_SOURCE_DIR;
+    expectErrorsFound(example, spec, work, upper(std::string("C:\\EXAMPLES\\BROKEN\\") + example.source));
+}
+
+// $N holds only the first 8 characters of a name: the examples must find the
+// errors of a source file whose name is longer, as most names are.
+TEST_P(RealCompiler, FindsThemUnderALongFileName) {
+    const Example& example = GetParam();
+    if (!installed(example.compiler)) GTEST_SKIP() << example.compiler << " is not installed";
+
+    std::string source = example.source;
+    size_t dot = source.find('.');
+    std::string text = zavtest::readFile(std::string(ZAV_SOURCE_DIR) + "/examples/broken/" + source);
+    // A public Java class lives in the file of its own name.
+    std::string longName = source.substr(0, dot) + "WithAMuchLongerName";
+    size_t publicClass = text.find("class Broken ");
+    if (publicClass != std::string::npos) text.replace(publicClass, 13, "class " + longName + " ");
+    longName += source.substr(dot);
+
+    zavtest::TempTree sources;
+    zavtest::TempTree work;
+    sources.write(longName, text);
+    zavtest::Run spec;
+    spec.args = {std::string("/RC:/examples/") + example.config, longName};
+    spec.env["ZAV_DRIVES"] =
+        std::string("C=") + ZAV_SOURCE_DIR + ";D=" + sources.root() + ";E=" + work.root();
+    spec.cwd = sources.root();
+    expectErrorsFound(example, spec, work, upper("D:\\" + longName));
 }
 
 INSTANTIATE_TEST_SUITE_P(Examples, RealCompiler, ::testing::ValuesIn(examples),
