@@ -194,8 +194,23 @@ void processLine(Processing& p) {
 // Reads the error file line by line; true when it ended at the end of the file
 // with no file operation failed on the way.
 bool scanErrorFile(Processing& p, bool readOk) {
+    // An error line holds the lead-in with a digit after it, or at least the
+    // unique text: lines that cannot are passed in bulk.
+    const LongText& needle = runState.leadInText.empty() ? runState.uniqueText : runState.leadInText;
+    const bool digitAfter = !runState.leadInText.empty();
     while (readOk && !platform::endOfText(errorFile) &&
            (config.writeErrorCopy || p.errorCount < p.errorLimit)) {
+        // The trace must see every line that holds the unique text.
+        int passed = 0;
+        if (!tracing())
+            passed = platform::passLinesWithout(errorFile, needle.data(), needle.size(), digitAfter,
+                                                config.writeErrorCopy ? &errorCopy : nullptr);
+        if (passed > 0) {
+            p.lineCount += static_cast<uint32_t>(passed);
+            if (config.writeErrorCopy) p.plainLineCopied = true;
+            readOk = !platform::takeIoFailure();
+            continue;
+        }
         platform::readLine(errorFile, p.rawLine);
         ++p.lineCount;
         // Catches this read and any creation or write since the last read.

@@ -86,6 +86,14 @@ void readLine(TextFile& file, LongText& line);
 // Writes the part of the line just read that lay beyond its 255 characters, so
 // that a copy of a file loses nothing; nothing when the line was not cut.
 void copyRestOfLine(TextFile& from, TextFile& to);
+// Passes, from the read position, over the whole buffered lines that cannot hold
+// `needle` (upper case; a to z compared blind to case) among their first 255
+// characters, or, with digitAfter, that hold no digit after its first
+// occurrence there; each line passed is written to `copy`, when given, as read
+// and with its line end. Stops before the first line it cannot pass and
+// returns the number of lines passed: 0 tells the caller to read the next line
+// as usual. Only a speed-up: reading every line gives the same result.
+int passLinesWithout(TextFile& file, const char* needle, int length, bool digitAfter, TextFile* copy);
 bool endOfText(TextFile& file);
 void writeText(TextFile& file, const char* bytes, int count);
 void writeLineEnd(TextFile& file);

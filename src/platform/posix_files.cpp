@@ -196,10 +196,36 @@ void deleteFile(const FileName& dosName) {
     if (!hostPath(dosName, host) || unlink(host) != 0) fail();
 }
 
+namespace {
+
+// Replacing a regular file by swapping the two names, then removing the old
+// one: rename() over an existing file makes ext4 write the whole new file out
+// at once, which for a large error copy costs more than the rest of the run.
+// The target is never missing either way. Where the swap is not supported,
+// false, and nothing has changed.
+bool exchangeAndRemove(const char* fromHost, const char* toHost) {
+#if defined(__linux__) && defined(RENAME_EXCHANGE)
+    struct stat target;
+    if (lstat(toHost, &target) != 0 || !S_ISREG(target.st_mode)) return false;
+    if (renameat2(AT_FDCWD, fromHost, AT_FDCWD, toHost, RENAME_EXCHANGE) != 0) return false;
+    // The old file now has the copy's name.
+    if (unlink(fromHost) != 0) fail();
+    return true;
+#else
+    (void)fromHost;
+    (void)toHost;
+    return false;
+#endif
+}
+
+}  // namespace
+
 void replaceFile(const FileName& from, const FileName& to) {
     char fromHost[posix::hostPathCapacity];
     char toHost[posix::hostPathCapacity];
-    if (!hostPath(from, fromHost) || !hostPath(to, toHost) || rename(fromHost, toHost) != 0) fail();
+    if (!hostPath(from, fromHost) || !hostPath(to, toHost)) return fail();
+    if (exchangeAndRemove(fromHost, toHost)) return;
+    if (rename(fromHost, toHost) != 0) fail();
 }
 
 }  // namespace platform

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "platform/host_files.h"
+#include "platform/line_scan.h"
 #include "platform/platform.h"
 
 namespace platform {
@@ -155,6 +156,20 @@ void readLine(TextFile& file, LongText& line) {
 void copyRestOfLine(TextFile& from, TextFile& to) {
     if (ioFailed || !from.lineCut) return;
     passRestOfLine(from, &to);
+}
+
+int passLinesWithout(TextFile& file, const char* needle, int length, bool digitAfter, TextFile* copy) {
+    if (ioFailed || file.handle == host::noHandle || file.writing || file.lineCut || length <= 0) return 0;
+    // The copy takes passed lines byte for byte, so their line ends must be the host's.
+    if (copy && std::strcmp(host::lineEnd, "\n") != 0) return 0;
+    for (int j = 0; j < length; ++j)
+        if (isLineEnd(needle[j])) return 0;
+    linescan::LinePass pass{file.buffer, file.bufferEnd, needle, length, digitAfter, copy != nullptr,
+                            file.bufferStart, 0};
+    linescan::passPlainLines(pass);
+    if (copy) writeText(*copy, file.buffer + file.bufferStart, pass.lineStart - file.bufferStart);
+    file.bufferStart = pass.lineStart;
+    return pass.lines;
 }
 
 bool endOfText(TextFile& file) {

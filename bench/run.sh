@@ -1,0 +1,197 @@
+#!/usr/bin/env bash
+# ZAV's error-file processing and compile-run overhead beside the line tools a
+# user would otherwise reach for, on generated compiler-like error files.
+#
+#   bench/run.sh [SIZES]          SIZES default "10M 100M 1G" (K, M, G: powers of 1024)
+#
+# Environment:
+#   ZAV_BENCH_DIR        directory under which the work directory is made (default /tmp);
+#                        everything generated is deleted at the end
+#   ZAV                  the program to measure (default: built here, Release, in build-bench/)
+#   ZAV_BENCH_RUNS       runs per row and size (default 5; the median is shown)
+#   ZAV_BENCH_OVERHEAD_RUNS  runs per row of the compile-run overhead (default 200)
+#
+# Prints a Markdown report on standard output; progress goes to standard error.
+set -euo pipefail
+export LC_ALL=C
+
+repo=$(cd "$(dirname "$0")/.." && pwd)
+sizes=${1:-"10M 100M 1G"}
+runs=${ZAV_BENCH_RUNS:-5}
+overheadRuns=${ZAV_BENCH_OVERHEAD_RUNS:-200}
+errorsPerFile=9   # below the limit of 10 jump macros, so that the copy-off run reads to the end
+
+say() { printf '%s\n' "$*" >&2; }
+
+if [ -z "${ZAV:-}" ]; then
+  say "building ZAV (Release) in $repo/build-bench"
+  cmake -S "$repo" -B "$repo/build-bench" -DCMAKE_BUILD_TYPE=Release >/dev/null
+  cmake --build "$repo/build-bench" -j"$(nproc)" --target zav >/dev/null
+  ZAV=$repo/build-bench/zav
+fi
+
+parent=${ZAV_BENCH_DIR:-/tmp}
+mkdir -p "$parent"
+work=$(mktemp -d "$parent/zav-bench.XXXXXX")
+trap 'rm -rf "$work"' EXIT
+mkdir -p "$work/e" "$work/tools" "$work/results"
+
+cc -O2 -o "$work/tools/measure" "$repo/bench/measure.c"
+cc -O2 -o "$work/tools/generate" "$repo/bench/generate.c"
+measure=$work/tools/measure
+
+# Drive C is the work directory, drive E (the built-in work drive) below it.
+# The fake compiler only copies the prepared file into the error file; the
+# macro compiler is a no-op. The configuration goes into a copy of the program
+# with /C, so that the measured runs start from their stored block alone.
+export ZAV_DRIVES="C=$work;E=$work/e"
+printf '%s\n' "Benchmark configuration." ".C 'cat C:\\IN.LST >\$O'" "..C true" >"$work/BENCH.DAT"
+cp "$ZAV" "$work/zavb"
+(cd "$work" && "$ZAV" '/RC:\BENCH.DAT' '/CC:\ZAVB' </dev/null >/dev/null)
+zav=$work/zavb
+input=$work/IN.LST
+errorFile=$work/e/ERRORS.LST
+copyOut=$work/OUT.LST
+# The peers write what they print into a file: GNU grep stops at the first match
+# when its output is /dev/null, which would measure nothing.
+peerOut=$work/peer.out
+source=prog.c
+
+bytesOf() {
+  local n=${1%[KkMmGg]} unit=${1: -1}
+  case $unit in
+    K|k) echo $((n * 1024)) ;;
+    M|m) echo $((n * 1024 * 1024)) ;;
+    G|g) echo $((n * 1024 * 1024 * 1024)) ;;
+    *) echo "$1" ;;
+  esac
+}
+
+freeBytes() { df -Pk "$work" | awk 'NR == 2 { print $4 * 1024 }'; }
+
+# One measured run of row $1; the result line goes to results/$1. The files
+# the row writes are removed first (fresh=1), so that each run writes new ones;
+# in the overhead rows they stay, as between a user's compile runs.
+fresh=1
+fresh() { if [ "$fresh" = 1 ]; then rm -f "$@"; fi; }
+runRow() {
+  local row=$1 out=$work/results/$1
+  case $row in
+    cat)     "$measure" "$out" cat "$input" >/dev/null ;;
+    wc)      "$measure" "$out" wc -l "$input" >"$peerOut" ;;
+    grep)    "$measure" "$out" grep -c -F "$source" "$input" >"$peerOut" || true ;;
+    grepi)   "$measure" "$out" grep -c -i -F "$source" "$input" >"$peerOut" || true ;;
+    awk)     "$measure" "$out" awk '/prog\.c/ { print NR }' "$input" >"$peerOut" ;;
+    cp)      fresh "$copyOut"; "$measure" "$out" cp "$input" "$copyOut" ;;
+    shcat)   fresh "$errorFile"; "$measure" "$out" sh -c "cat '$input' >'$errorFile'" ;;
+    zavoff)  fresh "$errorFile"; (cd "$work" && "$measure" "$out" "$zav" /W- 'C:\PROG.C' </dev/null >/dev/null) || true ;;
+    zavon)   fresh "$errorFile"; (cd "$work" && "$measure" "$out" "$zav" /W+ 'C:\PROG.C' </dev/null >/dev/null) || true ;;
+    zavnoq)  (cd "$work" && "$measure" "$out" "$zav" /Q- 'C:\PROG.C' </dev/null >/dev/null) || true ;;
+    direct)  "$measure" "$out" /bin/sh -c "cat '$input' >'$errorFile'" ;;
+  esac
+}
+
+# Median wall time (ns) and largest peak memory (KiB) of a row's runs.
+medianNs() { sort -n -k1,1 "$work/results/$1" | awk '{ t[NR] = $1 } END { print t[int((NR + 1) / 2)] }'; }
+peakKb() { sort -n -k2,2 "$work/results/$1" | awk 'END { print $2 }'; }
+
+label() {
+  case $1 in
+    cat)    echo "cat FILE >/dev/null" ;;
+    wc)     echo "wc -l FILE" ;;
+    grep)   echo "grep -c -F $source FILE" ;;
+    grepi)  echo "grep -c -i -F $source FILE" ;;
+    awk)    echo "awk '/prog\\.c/ { print NR }' FILE" ;;
+    cp)     echo "cp FILE OUT" ;;
+    shcat)  echo "sh -c 'cat FILE >ERRORS.LST' (the fake compiler)" ;;
+    zavoff) echo "zav /W- (fake compiler + scan, copy off)" ;;
+    zavon)  echo "zav /W+ (fake compiler + scan + copy)" ;;
+    zavnoq) echo "zav /Q- (start-up + compiler run, no scan)" ;;
+    direct) echo "sh -c 'cat FILE >ERRORS.LST' (direct)" ;;
+  esac
+}
+
+ms() { awk -v ns="$1" 'BEGIN { printf "%.2f", ns / 1e6 }'; }
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
+
+cat <<EOF
+## Run of $(date '+%Y-%m-%d %H:%M %Z')
+
+- Machine: $(nproc) cores, $(grep -m1 'model name' /proc/cpuinfo | sed 's/.*: //'), $(awk '/MemTotal/ { printf "%.0f GiB", $2 / 1048576 }' /proc/meminfo) RAM, Linux $(uname -r)
+- Work directory: $(df -PT "$work" | awk 'NR == 2 { print $2 }') file system; every file read is in the page cache (warm runs)
+- Tools: $(grep --version | head -1), $(cp --version | head -1), awk = $(readlink -f "$(command -v awk)" | xargs basename), sh = $(readlink -f /bin/sh | xargs basename)
+- Program: \`$ZAV\`, configured by /C with the fake compiler \`cat C:\\IN.LST >\$O\` and the macro compiler \`true\`
+- Command: \`bench/run.sh "$sizes"\`, $runs runs per row (median wall time, largest peak memory), $overheadRuns runs per overhead row
+- Each file has $errorsPerFile error lines for $source spread through it, the last one its last line, so the copy-off scan reads the whole file.
+  Peak memory is the largest resident set of the command and the processes it waited for (for ZAV: ZAV, sh, cat).
+EOF
+
+rows="cat wc grep grepi awk cp shcat zavoff zavon"
+for size in $sizes; do
+  bytes=$(bytesOf "$size")
+  need=$((bytes * 3 + 256 * 1024 * 1024))
+  if [ "$(freeBytes)" -lt "$need" ]; then
+    say "skipping $size: less than $((need / 1048576)) MiB free in $work"
+    printf '\n### %s: skipped, not enough free disk space\n' "$size"
+    continue
+  fi
+  say "generating $size"
+  "$work/tools/generate" "$bytes" "$input" "$source" "$errorsPerFile"
+  actual=$(stat -c %s "$input")
+  lines=$(wc -l <"$input")
+  rm -f "$work"/results/*
+  cat "$input" >/dev/null   # into the page cache
+
+  # One checked run first: the error lines must all be found.
+  rm -f "$errorFile"
+  (cd "$work" && "$zav" /W+ 'C:\PROG.C' </dev/null >/dev/null) && status=0 || status=$?
+  found=$(grep -c $'\xff[0-9]' "$errorFile" || true)
+  if [ "$status" != 1 ] || [ "$found" != "$errorsPerFile" ]; then
+    say "ZAV check failed on $size: exit code $status, $found annotated lines (want 1, $errorsPerFile)"
+    exit 1
+  fi
+
+  for ((r = 1; r <= runs; r++)); do
+    say "  $size: run $r of $runs"
+    for row in $rows; do runRow "$row"; done
+  done
+  rm -f "$copyOut" "$errorFile"
+
+  printf '\n### %s (%s bytes, %s lines)\n\n' "$size" "$actual" "$lines"
+  printf '| Command | Wall ms | MiB/s | Peak KiB |\n|---|---:|---:|---:|\n'
+  for row in $rows; do
+    t=$(medianNs "$row")
+    printf '| %s | %s | %s | %s |\n' "$(label "$row")" "$(ms "$t")" \
+      "$(awk -v b="$actual" -v ns="$t" 'BEGIN { printf "%.0f", b / 1048576 / (ns / 1e9) }')" "$(peakKb "$row")"
+  done
+  shcat=$(medianNs shcat)
+  off=$(medianNs zavoff)
+  on=$(medianNs zavon)
+  grepT=$(medianNs grep)
+  cpT=$(medianNs cp)
+  printf '\n'
+  printf -- '- ZAV copy off, less the fake compiler: %s ms; ratio to grep -c: %s (whole run: %s)\n' \
+    "$(ms $((off - shcat)))" "$(ratio $((off - shcat)) "$grepT")" "$(ratio "$off" "$grepT")"
+  printf -- '- ZAV copy on, less the fake compiler: %s ms; ratio to cp: %s (whole run: %s)\n' \
+    "$(ms $((on - shcat)))" "$(ratio $((on - shcat)) "$cpT")" "$(ratio "$on" "$cpT")"
+  rm -f "$input"
+done
+
+# The compile-run overhead: an error file without error lines, the compile run
+# against the same command line run directly by the shell.
+say "compile-run overhead: $overheadRuns runs per row"
+"$work/tools/generate" 4096 "$input" "$source" 0
+rm -f "$work"/results/*
+fresh=0
+orows="direct zavnoq zavon zavoff"
+for ((r = 1; r <= overheadRuns; r++)); do
+  for row in $orows; do runRow "$row"; done
+done
+direct=$(medianNs direct)
+printf '\n### Compile-run overhead (error file of %s bytes, %s lines, no error line)\n\n' \
+  "$(stat -c %s "$input")" "$(wc -l <"$input")"
+printf '| Command | Median ms | Over direct, ms | Peak KiB |\n|---|---:|---:|---:|\n'
+for row in $orows; do
+  t=$(medianNs "$row")
+  printf '| %s | %s | %s | %s |\n' "$(label "$row")" "$(ms "$t")" "$(ms $((t - direct)))" "$(peakKb "$row")"
+done
