@@ -1,0 +1,174 @@
+// The bytes after the first as the compiler's error file, processed as after a
+// compile; the first byte picks the options. Whatever the input, the error file
+// must afterwards hold either exactly what the compiler wrote or the complete
+// annotated copy of it, and no work file may be left behind.
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "compile/error_file.h"
+#include "config/config_block.h"
+#include "driver/run_state.h"
+#include "platform/platform.h"
+#include "support.h"
+#include "targets.h"
+
+namespace zavfuzz {
+
+namespace {
+
+enum Option : uint8_t {
+    withCopy = 1,
+    withBatch = 2,
+    twelveJumps = 4,       // a jump template that is not "@$...": keys 1 to 12
+    entryShapeShift = 3,   // two bits: which unique and lead-in strings
+    withoutExtension = 32, // the source file has no extension
+};
+
+void setEntry(ExtensionEntry& entry, int shape) {
+    entry.extension.assign("PAS");
+    entry.commandLine.assign("tpc $F >$O");
+    entry.uniqueString.clear();
+    entry.leadInString.clear();
+    if (shape == 1) entry.uniqueString.assign("** $F");
+    if (shape == 2) {
+        entry.uniqueString.assign("PROG");
+        entry.leadInString.assign("(");
+    }
+    if (shape == 3) entry.leadInString.assign("LINE $$");
+}
+
+// The lines of a DOS text as the reader sees them: ended by CR, LF or CR LF,
+// the text ended by Ctrl-Z or by its last byte.
+std::vector<std::string> textLines(const std::string& text) {
+    std::vector<std::string> lines;
+    size_t i = 0;
+    while (i < text.size() && text[i] != '\x1A') {
+        size_t j = i;
+        while (j < text.size() && text[j] != '\r' && text[j] != '\n' && text[j] != '\x1A') ++j;
+        lines.push_back(text.substr(i, j - i));
+        if (j >= text.size() || text[j] == '\x1A') break;
+        j += (text[j] == '\r' && j + 1 < text.size() && text[j + 1] == '\n') ? 2 : 1;
+        i = j;
+    }
+    return lines;
+}
+
+std::vector<std::string> writtenLines(const std::string& text) {
+    std::vector<std::string> lines;
+    size_t i = 0;
+    while (i < text.size()) {
+        size_t j = text.find('\n', i);
+        if (j == std::string::npos) {
+            lines.push_back(text.substr(i) + "<no line end>");
+            break;
+        }
+        lines.push_back(text.substr(i, j - i));
+        i = j + 1;
+    }
+    return lines;
+}
+
+// A byte the input does not hold, so that the markers in the copy are known;
+// 0 when every byte value occurs.
+unsigned char absentByte(const std::string& text) {
+    bool seen[256] = {};
+    for (unsigned char c : text) seen[c] = true;
+    if (!seen[0xFF]) return 0xFF;
+    for (int c = 255; c > 0; --c)
+        if (!seen[c]) return static_cast<unsigned char>(c);
+    return 0;
+}
+
+// Each line of the copy is its line of the error file, with no marker or with
+// two; a line whose second marker carries the column 1 it did not have gets
+// blanks before that marker.
+void checkCopy(const std::string& errors, const std::string& copy, unsigned char marker) {
+    std::vector<std::string> in = textLines(errors);
+    std::vector<std::string> out = writtenLines(copy);
+    size_t first = 0;
+    if (out.size() == in.size() + 1 && !out.empty() && out[0].empty()) first = 1;
+    check(out.size() - first == in.size(), "the copy has one line for each line of the error file");
+    if (out.size() - first != in.size()) return;
+    int annotated = 0;
+    for (size_t k = 0; k < in.size(); ++k) {
+        const std::string& line = out[k + first];
+        std::string plain;
+        int markers = 0;
+        for (char c : line) {
+            if (static_cast<unsigned char>(c) == marker) {
+                ++markers;
+                continue;
+            }
+            plain += c;
+        }
+        check(markers == 0 || markers == 2, "a copied line carries no marker or two");
+        if (markers == 2) ++annotated;
+        if (plain == in[k]) continue;
+        bool padded = markers == 2 && plain.size() > in[k].size() && plain.compare(0, in[k].size(), in[k]) == 0 &&
+                      plain.back() == '1' &&
+                      plain.find_first_not_of(' ', in[k].size()) == plain.size() - 1;
+        check(padded, "a copied line is its line of the error file");
+    }
+    check(annotated > 0, "a copy that replaced the error file annotates an error line");
+    if (first == 1) check(!in.empty(), "the head line stands before a first line");
+}
+
+}  // namespace
+
+int errorFile(const uint8_t* data, size_t size) {
+    if (size < 1) return 0;
+    const uint8_t options = data[0];
+    const std::string errors(reinterpret_cast<const char*>(data + 1), size - 1);
+
+    startPlatform();
+    // The macro compiler's run is not what is fuzzed here: the interpreter
+    // named ends at once, whatever command it is handed.
+    setenv("COMSPEC", "/bin/true", 1);
+    writeScratchFile("e/ERRORS.LST", errors);
+    writeScratchFile("e/ERRORS.MAC", "an old macro file");
+    removeScratchFile("e/ERRORS.$$$");
+    removeScratchFile("e/$ZAV$.TMP");
+    QuietConsole quiet;
+
+    setBuiltinDefaults(config);
+    config.pauseOnError = false;
+    config.writeErrorCopy = (options & withCopy) != 0;
+    config.batchMode = (options & withBatch) != 0;
+    if (options & twelveJumps) config.jumpMacro.firstLine.assign("f$K MacroBegin GotoLine \"$S\" Return GotoColumn \"$C\"");
+    const unsigned char marker = absentByte(errors);
+    config.insertChar = marker != 0 ? marker : 0xFF;
+    setEntry(config.extensions[0], (options >> entryShapeShift) & 3);
+    config.extensionCount = 1;
+
+    initRunState();
+    runState.runMode = RunMode::Compile;
+    runState.paramIndex = 1;
+    bool bare = (options & withoutExtension) != 0;
+    runState.sourceFile.assign(bare ? "C:\\WORK\\PROG." : "C:\\WORK\\PROG.PAS");
+    runState.sourceDrive.assign("C");
+    runState.sourceDir.assign("\\WORK");
+    runState.sourceName.assign("PROG");
+    runState.sourceExt.assign(bare ? "" : "PAS");
+
+    processErrorFile(1);
+    platform::takeIoFailure();
+    unsetenv("COMSPEC");
+
+    check(scratchFileExists("e/ERRORS.LST"), "the error file is never lost");
+    check(!scratchFileExists("e/ERRORS.$$$"), "the copy is never left behind");
+    check(!scratchFileExists("e/$ZAV$.TMP"), "the macro source is never left behind");
+    check(runState.exitCode == 0 || runState.exitCode == 1, "the exit code is 0 or 1");
+    const std::string after = readScratchFile("e/ERRORS.LST");
+    if (runState.exitCode == 0) {
+        check(after == errors, "without error lines the error file stays as it was");
+        check(readScratchFile("e/ERRORS.MAC").empty(), "without error lines the macro file is emptied");
+    } else if (!config.writeErrorCopy) {
+        check(after == errors, "without the copy the error file stays as it was");
+    } else if (marker != 0) {
+        checkCopy(errors, after, marker);
+    }
+    return 0;
+}
+
+}  // namespace zavfuzz

@@ -1,0 +1,171 @@
+// Failing file operations while a configuration file is read (/R, /C) and while
+// /C writes the block into an executable, injected into the built program by
+// the fault library: each gives the Errors of its failure table, stops the run,
+// and leaves the executable as it was unless the write itself went wrong.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "config/config_block.h"
+#include "robustness/fault_run.h"
+#include "support/zav_run.h"
+
+namespace {
+
+using zavtest::Result;
+
+const std::string error = "ZAV Error:  ";
+
+class ConfigFaults : public ::testing::Test {
+protected:
+    zavtest::TempTree tree;
+
+    Result zav(const std::vector<std::string>& args, const std::string& faults, const std::string& cwd = "") {
+        zavtest::Run spec;
+        spec.args = args;
+        tree.makeDirectory("e");
+        spec.env = {{"ZAV_DRIVES", "C=" + tree.root() + ";E=" + tree.path("e")},
+                    {"PATH", tree.path("bin") + ":/usr/bin:/bin"}};
+        zavtest::addFaults(spec, faults, tree.path("fault.log"));
+        spec.cwd = cwd.empty() ? tree.root() : tree.path(cwd);
+        tree.write("fault.log", "");
+        return zavtest::run(spec);
+    }
+    std::string faultLog() const { return tree.read("fault.log"); }
+};
+
+// ---- The configuration file -----------------------------------------------------
+
+const std::string reading = "ZAV:  Reading configuration from C:\\WORK\\MY.DAT\n";
+const std::string readError = error + "Error reading C:\\WORK\\MY.DAT\n\a";
+const std::string unknownX = "ZAV Warning:  Unknown configuration command \"..X\" ignored\n";
+const std::string pasLine = ".PAS tpc $F >$O\n";
+
+// Comment lines that bring the text to exactly `size` bytes once `last` follows.
+std::string paddedTo(const std::string& head, const std::string& last, size_t size) {
+    std::string text = head;
+    while (text.size() + last.size() + 100 < size) text += "comment " + std::string(90, '-') + "\n";
+    text += std::string(size - text.size() - last.size() - 1, '=') + "\n";
+    return text + last;
+}
+
+struct ReaderCase {
+    const char* what;
+    std::string file;
+    std::string faults;
+    std::string out;
+};
+
+TEST_F(ConfigFaults, ConfigurationReadingStopsTheRun) {
+    tree.write("work/prog.pas", "");
+    tree.write("bin/tpc", "#!/bin/sh\necho ran > '" + tree.path("compiled") + "'\n", true);
+    const std::string small = "..X first\n" + pasLine;
+    // The continuation of a macro line is the first line of the second block.
+    const std::string continued = paddedTo(small, "..Q @$K jump &\n", 65536) + "   Return\n..Z late\n";
+    const std::string big = paddedTo(small, "", 100000) + "..Z late\n";
+    const ReaderCase cases[] = {
+        {"file cannot be opened", small, "open:MY.DAT:1:EACCES", readError},
+        {"first read fails", small, "read:MY.DAT:1:EIO", reading + readError},
+        {"read fails in the second block", big, "read:MY.DAT:2:EIO", reading + unknownX + readError},
+        {"continuation cannot be read", continued, "read:MY.DAT:2:EIO",
+         reading + unknownX + error + "Improper macro continuation line\n\a" + readError},
+    };
+    for (const ReaderCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        tree.write("work/MY.DAT", c.file);
+        Result r = zav({"/P-", "/Rmy", "prog.pas"}, c.faults, "work");
+        EXPECT_NE(faultLog(), "") << "the fault never struck";
+        EXPECT_EQ(r.out, c.out);
+        EXPECT_EQ(r.exitCode, 129);
+        EXPECT_FALSE(tree.exists("compiled")) << "the compiler ran after a failed reading";
+    }
+}
+
+TEST_F(ConfigFaults, AFailedCloseOfTheConfigurationFileIsNoFailure) {
+    tree.write("work/prog.pas", "");
+    tree.write("bin/tpc", "#!/bin/sh\necho ran > '" + tree.path("compiled") + "'\n", true);
+    tree.write("work/MY.DAT", pasLine + "..Q off\n");
+    Result r = zav({"/P-", "/Rmy", "prog.pas"}, "close:MY.DAT:1:EIO", "work");
+    EXPECT_NE(faultLog(), "");
+    EXPECT_EQ(r.out, reading + "tpc C:\\WORK\\PROG.PAS >E:ERRORS.LST\n\n");
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_TRUE(tree.exists("compiled"));
+}
+
+// ---- The patcher --------------------------------------------------------------
+
+const std::string patchReading = "ZAV:  Reading configuration from C:\\CFG.DAT\n";
+const std::string ioError = error + "I/O problem while attempting to write C:\\T.BIN\n\a";
+const std::string corrupted = error + "C:\\T.BIN is corrupted or wrong version\n\a";
+constexpr size_t markerAt = 9000;
+
+// The block that "/P- /RCFG" with the file ".PAS tpc $F" writes.
+std::string expectedImage() {
+    ConfigBlock block;
+    setBuiltinDefaults(block);
+    block.pauseOnError = false;
+    block.extensionCount = 1;
+    ExtensionEntry& row = block.extensions[0];
+    row.extension.assign("PAS");
+    row.commandLine.assign("tpc $F");
+    row.uniqueString.assign("");
+    row.leadInString.assign("");
+    return std::string(reinterpret_cast<const char*>(&block), sizeof block);
+}
+
+enum class Executable { Unchanged, HalfWritten, Patched };
+
+struct PatcherCase {
+    const char* what;
+    std::string faults;
+    std::string out;
+    int exitCode;
+    Executable after;
+};
+
+TEST_F(ConfigFaults, PatcherFailuresLeaveTheExecutableAsTheirTableSays) {
+    tree.write("CFG.DAT", ".PAS tpc $F\n");
+    std::string original(10000, '.');
+    original.replace(markerAt, sizeof patchAreaMarker - 1, patchAreaMarker);
+    std::string patched = original;
+    patched.replace(markerAt - 1, configBlockSize, expectedImage());
+    std::string half = original;
+    half.replace(markerAt - 1, configBlockSize / 2, expectedImage().substr(0, configBlockSize / 2));
+
+    const PatcherCase cases[] = {
+        {"cannot be opened for writing", "open:T.BIN:1:EACCES", ioError, 129, Executable::Unchanged},
+        {"positioning fails", "seek:T.BIN:1:EIO", ioError + corrupted, 129, Executable::Unchanged},
+        {"reading fails", "read:T.BIN:1:EIO", ioError + corrupted, 129, Executable::Unchanged},
+        {"disk full", "write:T.BIN:1:ENOSPC", ioError, 129, Executable::Unchanged},
+        {"disk fills up during the write", "write:T.BIN:1:short,write:T.BIN:2+:ENOSPC",
+         ioError + error + "C:\\T.BIN is left partly written; run /C on it again\n\a", 129, Executable::HalfWritten},
+        {"close fails after the write", "close:T.BIN:1:EIO", "ZAV:  New defaults written to C:\\T.BIN\n", 0,
+         Executable::Patched},
+    };
+    for (const PatcherCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        tree.write("T.BIN", original);
+        Result r = zav({"/P-", "/RCFG", "/CT.BIN"}, c.faults);
+        EXPECT_NE(faultLog(), "") << "the fault never struck";
+        EXPECT_EQ(r.out, patchReading + c.out);
+        EXPECT_EQ(r.exitCode, c.exitCode);
+        const std::string& expected = c.after == Executable::Unchanged ? original
+                                      : c.after == Executable::Patched ? patched
+                                                                       : half;
+        EXPECT_TRUE(tree.read("T.BIN") == expected) << "the executable is not as expected";
+    }
+}
+
+TEST_F(ConfigFaults, AFailedReadingWritesNothingIntoTheExecutable) {
+    tree.write("CFG.DAT", ".PAS tpc $F\n");
+    std::string original(10000, '.');
+    original.replace(markerAt, sizeof patchAreaMarker - 1, patchAreaMarker);
+    tree.write("T.BIN", original);
+    Result r = zav({"/P-", "/RCFG", "/CT.BIN"}, "read:CFG.DAT:1:EIO");
+    EXPECT_NE(faultLog(), "");
+    EXPECT_EQ(r.out, patchReading + error + "Error reading C:\\CFG.DAT\n\a");
+    EXPECT_EQ(r.exitCode, 129);
+    EXPECT_TRUE(tree.read("T.BIN") == original);
+}
+
+}  // namespace

@@ -1,0 +1,136 @@
+// Failing file operations during the error-file processing of a whole compile
+// run, injected into the built program by the fault library. Nothing is
+// reported and the run ends as the scan left it; above all, the error file the
+// compiler wrote is never lost: it stays as written, or the complete annotated
+// copy takes its place whole.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "robustness/fault_run.h"
+#include "support/zav_run.h"
+
+namespace {
+
+using zavtest::Result;
+
+const std::string compileEcho = "tpc /q    C:\\WORK\\PROG.PAS   >E:ERRORS.LST\n\n";
+const std::string qmacTail = "QMAC E:ERRORS.MAC E:$ZAV$.TMP B N\n\nQMAC ran\n\nZAV:  Macro file created for QEdit\n";
+const std::string oldMacros = "macros of an earlier run";
+
+const std::string smallErrors = "Turbo Pascal  Version 7.0\nPROG.PAS(12,5): Error 3: Unknown identifier.\nPROG.PAS(14): Bad\n";
+
+// More than one 64 KiB block of the text files: an error in the first block,
+// one in the last.
+std::string bigErrors() {
+    std::string text = "PROG.PAS(12,5): Error 3: Unknown identifier.\n";
+    for (int i = 0; i < 5000; ++i) text += "compiling unit " + std::to_string(i) + " of the program\n";
+    return text + "PROG.PAS(9000): Error 4: late\n";
+}
+
+// A compile of prog.pas on drives C and E of a fresh tree: the compiler prints
+// the prepared text into E:ERRORS.LST, QMAC keeps the macro source it is handed.
+class Compile {
+public:
+    explicit Compile(const std::string& errors) : errors_(errors) {
+        tree.makeDirectory("e");
+        tree.write("work/prog.pas", "program prog; begin end.\n");
+        tree.write("compiler-output", errors);
+        tree.write("bin/tpc", "#!/bin/sh\ncat '" + tree.path("compiler-output") + "'\n", true);
+        tree.write("bin/QMAC", "#!/bin/sh\ncp \"$2\" '" + tree.path("handed.txt") + "' 2>/dev/null\necho QMAC ran\n", true);
+        tree.write("e/ERRORS.MAC", oldMacros);
+    }
+
+    Result run(const std::string& faults) const {
+        zavtest::Run spec;
+        spec.args = {"/B", "prog.pas"};
+        spec.env = {{"ZAV_DRIVES", "C=" + tree.root() + ";E=" + tree.path("e")},
+                    {"PATH", tree.path("bin") + ":/usr/bin:/bin"}};
+        zavtest::addFaults(spec, faults, tree.path("fault.log"));
+        spec.cwd = tree.path("work");
+        return zavtest::run(spec);
+    }
+
+    std::string errorFile() const { return tree.read("e/ERRORS.LST"); }
+    bool exists(const std::string& relative) const { return tree.exists(relative); }
+    std::string handed() const { return exists("handed.txt") ? tree.read("handed.txt") : "<none>"; }
+    std::string faultLog() const { return tree.read("fault.log"); }
+    const std::string& errors() const { return errors_; }
+
+    zavtest::TempTree tree;
+
+private:
+    std::string errors_;
+};
+
+enum class ErrorFileAfter { AsWritten, WholeCopy };
+enum class MacroSource { Whole, Beginning, Empty, None };
+
+struct Case {
+    const char* what;
+    std::string faults;
+    bool big;
+    int exitCode;
+    ErrorFileAfter errorFile;
+    MacroSource handed;
+    bool sourceLeft = false;   // the macro source could not be deleted
+};
+
+TEST(ErrorFileFaults, EveryFailureEndsTheScanAndLosesNothing) {
+    using A = ErrorFileAfter;
+    using M = MacroSource;
+    const Case cases[] = {
+        {"error file cannot be opened", "open:ERRORS.LST:1:EACCES", false, 0, A::AsWritten, M::None},
+        {"copy cannot be created", "create:ERRORS.$$$:1:ENOSPC", false, 0, A::AsWritten, M::None},
+        {"first read fails", "read:ERRORS.LST:1:EIO", false, 0, A::AsWritten, M::None},
+        {"read fails after the first block", "read:ERRORS.LST:2:EIO", true, 1, A::AsWritten, M::Beginning},
+        {"disk full when the copy is closed", "write:ERRORS.$$$:1:ENOSPC", false, 1, A::AsWritten, M::Whole},
+        {"short write when the copy is closed", "write:ERRORS.$$$:1:short,write:ERRORS.$$$:2+:ENOSPC", false, 1, A::AsWritten, M::Whole},
+        {"disk full in the middle of the copy", "write:ERRORS.$$$:1:ENOSPC", true, 1, A::AsWritten, M::Beginning},
+        {"disk full from the second block of the copy", "write:ERRORS.$$$:2+:ENOSPC", true, 1, A::AsWritten,
+         M::Beginning},
+        {"copy cannot be closed", "close:ERRORS.$$$:1:EIO", false, 1, A::AsWritten, M::Whole},
+        {"copy cannot take the error file's place", "rename:ERRORS.$$$:1+:EXDEV", false, 1, A::AsWritten, M::Whole},
+        {"macro source cannot be created", "create:$ZAV$.TMP:1:EACCES", false, 1, A::AsWritten, M::None},
+        {"disk full for the macro source", "write:$ZAV$.TMP:1+:ENOSPC", false, 1, A::WholeCopy, M::Empty},
+        {"macro source cannot be deleted", "unlink:$ZAV$.TMP:1:EIO", false, 1, A::WholeCopy, M::Whole, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string errors = c.big ? bigErrors() : smallErrors;
+        Compile reference(errors);
+        ASSERT_EQ(reference.run("").exitCode, 1);
+        const std::string wholeCopy = reference.errorFile();
+        const std::string wholeSource = reference.handed();
+        ASSERT_NE(wholeCopy, errors);
+
+        Compile compile(errors);
+        Result r = compile.run(c.faults);
+        EXPECT_NE(compile.faultLog(), "") << "the fault never struck";
+        EXPECT_EQ(r.exitCode, c.exitCode);
+        EXPECT_EQ(r.out, compileEcho + (c.exitCode == 1 ? qmacTail : ""));
+        EXPECT_EQ(r.err, "");
+
+        const std::string after = compile.errorFile();
+        EXPECT_TRUE(after == errors || after == wholeCopy) << "the error file is neither the compiler's nor the copy";
+        EXPECT_EQ(after, c.errorFile == A::AsWritten ? errors : wholeCopy);
+        EXPECT_FALSE(compile.exists("e/ERRORS.$$$"));
+        EXPECT_EQ(compile.exists("e/$ZAV$.TMP"), c.sourceLeft);
+        if (c.exitCode == 0) EXPECT_EQ(compile.tree.read("e/ERRORS.MAC"), "");
+
+        const std::string handed = compile.handed();
+        switch (c.handed) {
+        case M::Whole: EXPECT_EQ(handed, wholeSource); break;
+        case M::Empty: EXPECT_EQ(handed, ""); break;
+        case M::None: EXPECT_EQ(handed, "<none>"); break;
+        case M::Beginning:
+            EXPECT_FALSE(handed.empty());
+            EXPECT_LT(handed.size(), wholeSource.size());
+            EXPECT_EQ(wholeSource.compare(0, handed.size(), handed), 0) << handed;
+            break;
+        }
+    }
+}
+
+}  // namespace
