@@ -21,3 +21,7 @@ void runCommandLine(const CommandText& command, const platform::InsertedValues* 
         return;
     }
 }
+
+void reportCutCommandLine() {
+    reportMessage(MessageKind::Warning, "Command line longer than 127 characters, the rest is cut off");
+}

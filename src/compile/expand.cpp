@@ -74,7 +74,7 @@ void cutRecordedValues(platform::InsertedValues* inserted, int finalLength) {
 
 }  // namespace
 
-void expandTemplate(char* chars, unsigned char& length, int capacity, platform::InsertedValues* inserted) {
+bool expandTemplate(char* chars, unsigned char& length, int capacity, platform::InsertedValues* inserted) {
     if (inserted) inserted->count = 0;
     LongText result;
     result.clear();
@@ -84,9 +84,11 @@ void expandTemplate(char* chars, unsigned char& length, int capacity, platform::
     // apart from it, so a value is never scanned again for "$".
     int pos = 0;
     int end = length;
+    int wanted = 0;   // the length the expansion would have uncut
     while (pos < end) {
         if (chars[pos] != '$') {
             result.append(chars[pos]);
+            ++wanted;
             ++pos;
             continue;
         }
@@ -96,12 +98,14 @@ void expandTemplate(char* chars, unsigned char& length, int capacity, platform::
         if (selector == '$') {
             // The user's own "$": template text, not an inserted value.
             result.append('$');
+            ++wanted;
             continue;
         }
         Value value = lookUpVariable(selector, holder);
         if (!value.chars) continue;
         int start = result.size();
         result.append(value.chars, value.length);
+        wanted += value.length;
         recordValue(inserted, start, result.size() - start, selector);
     }
 
@@ -109,4 +113,5 @@ void expandTemplate(char* chars, unsigned char& length, int capacity, platform::
     std::memmove(chars, result.data(), static_cast<size_t>(finalLength));
     length = static_cast<unsigned char>(finalLength);
     cutRecordedValues(inserted, finalLength);
+    return wanted > finalLength;
 }

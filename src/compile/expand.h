@@ -5,10 +5,11 @@
 #include "platform/platform.h"
 
 // Expands the text in place, cut to its own capacity. When `inserted` is given,
-// it receives where each variable's value landed in the result.
-void expandTemplate(char* chars, unsigned char& length, int capacity, platform::InsertedValues* inserted);
+// it receives where each variable's value landed in the result. Returns whether
+// the expansion was cut.
+bool expandTemplate(char* chars, unsigned char& length, int capacity, platform::InsertedValues* inserted);
 
 template <int N>
-void expandTemplate(Text<N>& text, platform::InsertedValues* inserted = nullptr) {
-    expandTemplate(text.chars, text.length, N, inserted);
+bool expandTemplate(Text<N>& text, platform::InsertedValues* inserted = nullptr) {
+    return expandTemplate(text.chars, text.length, N, inserted);
 }

@@ -33,7 +33,7 @@ void compileSourceFile() {
     }
     runState.commandBuffer.assign(config.extensions[runState.matchedIndex - 1].commandLine);
     platform::InsertedValues inserted;
-    expandTemplate(runState.commandBuffer, &inserted);
+    if (expandTemplate(runState.commandBuffer, &inserted)) reportCutCommandLine();
     runCommandLine(runState.commandBuffer, &inserted);
     if (noErrorSoFar() && config.createMacro) processErrorFile(runState.matchedIndex);
 }

@@ -118,6 +118,16 @@ TEST_F(CompileRun, TheCopyKeepsLinesLongerThan255CharactersWhole) {
     EXPECT_EQ(errorFile(), longNote + "\nPROG.PAS(" + marker + "3," + marker + "9): " + std::string(300, 'e') + "\n");
 }
 
+TEST_F(CompileRun, ACommandLineCutShortIsReported) {
+    // 14 characters of the template, a $F of 48 and a $O of 72.
+    tree.write("work/" + std::string(30, 'd') + "/prog.pas", "program prog; begin end.\n");
+    const std::string errorFile = "/OE:" + std::string(66, 'L') + ".LST";
+    Result r = zav({errorFile, std::string(30, 'd') + "/prog.pas"}, "");
+    EXPECT_EQ(r.out.substr(0, r.out.find('\n') + 1),
+              "ZAV Warning:  Command line longer than 127 characters, the rest is cut off\n");
+    EXPECT_EQ(r.exitCode, 0);
+}
+
 TEST_F(CompileRun, AssemblerRowFindsItsLinesByTheUniqueString) {
     Result r = zav({"prog.asm"},
                    lines({"Turbo Assembler  Version 4.1", "**Error** C:\\WORK\\PROG.ASM(5) Undefined symbol: X",

@@ -96,6 +96,27 @@ TEST_F(Expand, ResultIsCutAt255ThenToTheCallersCapacity) {
     EXPECT_EQ(expand<127>(std::string(120, 'y') + "$F"), std::string(120, 'y') + "C:\\WORK");
 }
 
+TEST_F(Expand, SaysWhetherTheExpansionWasCut) {
+    struct Case {
+        std::string source;
+        bool cut;
+    } cases[] = {
+        {std::string(111, 'y') + "$F", false},   // exactly 127
+        {std::string(112, 'y') + "$F", true},
+        {std::string(126, 'y') + "$x$", false},  // what vanishes does not count
+        {std::string(111, 'y') + "$F$$", true},
+    };
+    for (const Case& c : cases) {
+        CommandText text;
+        text.assign(c.source.data(), static_cast<int>(c.source.size()));
+        EXPECT_EQ(expandTemplate(text), c.cut) << c.source.size();
+    }
+    LongText wide;
+    wide.assign(std::string(250, 'x').c_str());
+    wide.append("$F");
+    EXPECT_TRUE(expandTemplate(wide));
+}
+
 TEST_F(Expand, RecordsWhereEachValueLanded) {
     platform::InsertedValues inserted;
     std::string result = expand<127>("tpc /q    $F   >$O $1$$x$2 $3", &inserted);
