@@ -1,0 +1,189 @@
+// Input that could make the program wait for ever or grow without end: a key
+// wait without a terminal, files that are no plain files, and an error file of
+// hundreds of megabytes. Each run has a deadline; the big one must also take no
+// more memory than a small one.
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <string>
+#include <thread>
+
+#include "robustness/bounded_run.h"
+#include "support/zav_run.h"
+
+namespace {
+
+using zavtest::BoundedResult;
+using zavtest::BoundedRun;
+using zavtest::Input;
+
+struct InputCase {
+    const char* what;
+    Input input;
+};
+
+const InputCase inputs[] = {
+    {"standard input closed", Input::Closed},
+    {"standard input /dev/null", Input::DevNull},
+    {"a pipe that never delivers", Input::SilentPipe},
+    {"a pipe at its end", Input::EndedPipe},
+};
+
+TEST(NoHang, TheKeyWaitEndsAtOnceWithoutATerminal) {
+    zavtest::TempTree tree;
+    for (const InputCase& c : inputs) {
+        SCOPED_TRACE(c.what);
+        BoundedRun spec;
+        spec.args = {"/P", "/X"};   // an Error, and a pause after it
+        spec.env = {{"ZAV_DRIVES", "C=" + tree.root()}};
+        spec.input = c.input;
+        spec.deadlineSeconds = 10;
+        BoundedResult r = zavtest::runBounded(spec);
+        EXPECT_FALSE(r.timedOut);
+        EXPECT_EQ(r.exitCode, 129);
+        EXPECT_NE(r.out.find("Press any key to continue "), std::string::npos) << r.out;
+    }
+}
+
+struct FileCase {
+    const char* what;
+    std::vector<std::string> args;
+    int exitCode;
+    std::string message;
+};
+
+TEST(NoHang, FilesThatAreNoPlainFiles) {
+    zavtest::TempTree tree;
+    tree.makeDirectory("e/ERRDIR");
+    tree.makeDirectory("CFGDIR.DAT");
+    ASSERT_EQ(::mkfifo(tree.path("e/ERRFIFO").c_str(), 0600), 0);
+    ASSERT_EQ(::mkfifo(tree.path("CFGFIFO.DAT").c_str(), 0600), 0);
+    ASSERT_EQ(::mkfifo(tree.path("FIFO.BIN").c_str(), 0600), 0);
+    tree.write("prog.pas", "");
+    // The compiler writes nothing: the error file is what the tree holds.
+    tree.write("FIFOERR.DAT", ".PAS true\n..O E:ERRFIFO\n");
+    tree.write("DIRERR.DAT", ".PAS true\n..O E:ERRDIR\n");
+    tree.write("CFG.DAT", ".PAS true\n");
+    const FileCase cases[] = {
+        {"an error file that is a FIFO without a writer", {"/RFIFOERR", "prog.pas"}, 0, ""},
+        {"an error file that is a directory", {"/RDIRERR", "prog.pas"}, 0, ""},
+        {"a configuration file that is a FIFO", {"/RCFGFIFO", "prog.pas"}, 129,
+         "ZAV Error:  No extensions found in C:\\CFGFIFO.DAT\n"},
+        {"a configuration file that is a directory", {"/RCFGDIR", "prog.pas"}, 129,
+         "ZAV Error:  Error reading C:\\CFGDIR.DAT\n"},
+        {"an executable to configure that is a FIFO", {"/RCFG", "/CFIFO.BIN"}, 129,
+         "ZAV Error:  I/O problem while attempting to write C:\\FIFO.BIN\n"},
+    };
+    for (const FileCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        BoundedRun spec;
+        spec.args = {"/P-"};
+        spec.args.insert(spec.args.end(), c.args.begin(), c.args.end());
+        spec.env = {{"ZAV_DRIVES", "C=" + tree.root() + ";E=" + tree.path("e")}};
+        spec.cwd = tree.root();
+        spec.input = Input::SilentPipe;
+        spec.deadlineSeconds = 10;
+        BoundedResult r = zavtest::runBounded(spec);
+        EXPECT_FALSE(r.timedOut);
+        EXPECT_EQ(r.exitCode, c.exitCode) << r.out;
+        if (!c.message.empty()) EXPECT_NE(r.out.find(c.message), std::string::npos) << r.out;
+    }
+}
+
+// Feeds the FIFO with `bytes` of compiler chatter and one error line at the end.
+// The test holds the FIFO open for writing from the start, so the program never
+// meets a FIFO without a writer and takes the text as one file.
+class ChatterFeed {
+public:
+    ChatterFeed(const std::string& fifo, long long bytes) : fd_(::open(fifo.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC)) {
+        if (fd_ < 0) return;
+        writer_ = std::thread([this, bytes] { feed(bytes); });
+    }
+    ~ChatterFeed() {
+        stop_ = true;
+        if (writer_.joinable()) writer_.join();
+    }
+    bool opened() const { return fd_ >= 0; }
+    void stop() {
+        stop_ = true;
+        if (writer_.joinable()) writer_.join();
+    }
+
+private:
+    void feed(long long bytes) {
+        std::string block;
+        const std::string line = "compiling unit 12345 of the program, nothing to report here....\n";
+        while (block.size() < 65536) block += line;
+        std::string tail = "PROG.PAS(7,3): Error 3: late\n";
+        long long left = bytes;
+        while (!stop_ && (left > 0 || !tail.empty())) {
+            const std::string& piece = left > 0 ? block : tail;
+            size_t length = left > 0 ? static_cast<size_t>(std::min<long long>(left, static_cast<long long>(block.size())))
+                                     : tail.size();
+            struct pollfd out = {fd_, POLLOUT, 0};
+            if (::poll(&out, 1, 100) <= 0) continue;
+            ssize_t n = ::write(fd_, piece.data(), length);
+            if (n <= 0) continue;
+            if (left > 0) {
+                left -= n;
+            } else {
+                tail.erase(0, static_cast<size_t>(n));
+            }
+        }
+        ::close(fd_);   // the program now reads to the end
+    }
+
+    int fd_;
+    std::atomic<bool> stop_{false};
+    std::thread writer_;
+};
+
+long peakForErrorFileOf(long long bytes, bool withCopy, std::string& out, int& exitCode) {
+    zavtest::TempTree tree;
+    tree.makeDirectory("e");
+    tree.write("prog.pas", "");
+    tree.write("bin/QMAC", "#!/bin/sh\nexit 0\n", true);
+    tree.write("CFG.DAT", std::string(".PAS true\n..O E:BIG\n..W ") + (withCopy ? "on" : "off") + "\n");
+    if (::mkfifo(tree.path("e/BIG").c_str(), 0600) != 0) return -1;
+    ChatterFeed feed(tree.path("e/BIG"), bytes);
+    if (!feed.opened()) return -1;
+    BoundedRun spec;
+    spec.args = {"/P-", "/RCFG", "prog.pas"};
+    spec.env = {{"ZAV_DRIVES", "C=" + tree.root() + ";E=" + tree.path("e")},
+                {"PATH", tree.path("bin") + ":/usr/bin:/bin"}};
+    spec.cwd = tree.root();
+    spec.deadlineSeconds = 60;
+    BoundedResult r = zavtest::runBounded(spec);
+    feed.stop();
+    out = r.out;
+    exitCode = r.timedOut ? -1 : r.exitCode;
+    if (withCopy && exitCode == 1) {
+        struct stat info;
+        // The annotated copy took the FIFO's place, whole.
+        if (::stat(tree.path("e/BIG").c_str(), &info) != 0 || info.st_size < bytes) return -2;
+    }
+    return r.peakKilobytes;
+}
+
+TEST(NoHang, AHugeErrorFileTakesNoMoreMemoryThanASmallOne) {
+    for (bool withCopy : {false, true}) {
+        SCOPED_TRACE(withCopy ? "with the annotated copy" : "without the copy");
+        std::string out;
+        int exitCode = 0;
+        long small = peakForErrorFileOf(2LL << 20, withCopy, out, exitCode);
+        ASSERT_GT(small, 0);
+        EXPECT_EQ(exitCode, 1) << out;
+        long big = peakForErrorFileOf(200LL << 20, withCopy, out, exitCode);
+        ASSERT_GT(big, 0) << "the big run failed";
+        EXPECT_EQ(exitCode, 1) << out;
+        EXPECT_NE(out.find("Macro file created for QEdit"), std::string::npos) << out;
+        // A hundred times the input may not cost more than a few pages more.
+        EXPECT_LT(big - small, 4096) << "peak " << small << " KiB for 2 MiB, " << big << " KiB for 200 MiB";
+    }
+}
+
+}  // namespace

@@ -1,0 +1,194 @@
+// What ZAV hands the shell and where it writes, through the built program: a
+// source file name or an option holding shell syntax reaches the compiler as
+// exactly the argument it is, wherever the template puts it, and the shell runs
+// nothing else; the default work directory is used only when it is private;
+// work files are never written through a link planted in their place.
+#include <gtest/gtest.h>
+#include <limits.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "support/zav_run.h"
+
+namespace {
+
+using zavtest::Result;
+
+std::string canonical(const std::string& path) {
+    char buffer[PATH_MAX];
+    return realpath(path.c_str(), buffer) ? std::string(buffer) : path;
+}
+
+// Every file under the tree whose name begins with the text.
+std::vector<std::string> filesNamed(const zavtest::TempTree& tree, const std::string& start) {
+    std::vector<std::string> found;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(tree.root()))
+        if (entry.path().filename().string().rfind(start, 0) == 0) found.push_back(entry.path().string());
+    return found;
+}
+
+// The compiler writes each of its arguments followed by a NUL byte.
+const char* const recordingCompiler = "#!/bin/sh\nprintf '%s\\0' \"$@\" > \"${0%/*}/../args\"\n";
+
+TEST(ShellSafety, NamesAndOptionsReachTheCompilerAsTheyAreInEveryQuotingPlace) {
+    zavtest::TempTree tree;
+    tree.makeDirectory("e");
+    tree.write("bin/cc", recordingCompiler, true);
+    const std::string dir = "my dir";   // the source lies in a directory with a blank
+    const char* const templates[] = {
+        "cc $F $1 $2 $3 $4 $5 $6 >$O",
+        "cc '$F' '$1' '$2' '$3' '$4' '$5' '$6' >$O",
+        "cc \"$F\" \"$1\" \"$2\" \"$3\" \"$4\" \"$5\" \"$6\" >$O",
+    };
+    const char* const sources[] = {
+        "a;id>PWNED1;b.pas", "$(id>PWNED2).pas", "`id>PWNED3`.pas", "q'uo\"te.pas", "d$HOME${x}.pas", "(x)&y|z.pas",
+    };
+    const std::vector<std::string> options = {
+        "-D'x'", "-D\"y\"", "-D;id>PWNED4", "-D$(id>PWNED5)", "-D`id>PWNED6`", "-D\\$HOME*",
+    };
+    for (const char* source : sources) tree.write(dir + "/" + source, "program x; begin end.\n");
+
+    for (const char* templateText : templates) {
+        tree.write("ZAV.DAT", std::string(".PAS ") + templateText + "\n..Q off\n");
+        for (const char* source : sources) {
+            SCOPED_TRACE(std::string(templateText) + " with " + source);
+            ::unlink(tree.path("args").c_str());
+            zavtest::Run spec;
+            spec.args = {"/P-", "/RC:\\ZAV.DAT", source};
+            spec.args.insert(spec.args.end(), options.begin(), options.end());
+            spec.env = {{"ZAV_DRIVES", "C=" + tree.root() + ";E=" + tree.path("e")},
+                        {"PATH", tree.path("bin") + ":/usr/bin:/bin"}};
+            spec.cwd = tree.path(dir);
+            Result r = zavtest::run(spec);
+            EXPECT_EQ(r.exitCode, 0) << r.out;
+
+            std::string expected = canonical(tree.path(dir)) + "/" + source + '\0';
+            for (const std::string& option : options) expected += option + '\0';
+            EXPECT_EQ(tree.read("args"), expected);
+            EXPECT_TRUE(tree.exists("e/ERRORS.LST")) << "the redirection into the error file was lost";
+        }
+    }
+    EXPECT_EQ(filesNamed(tree, "PWNED"), std::vector<std::string>{}) << "the shell ran more than the command";
+}
+
+// The default drive E: $XDG_RUNTIME_DIR/zav, used only when it is a directory
+// of our own that nobody else may write.
+class WorkDirectory : public ::testing::Test {
+protected:
+    zavtest::TempTree tree;
+
+    void SetUp() override {
+        tree.makeDirectory("runtime");
+        tree.makeDirectory("elsewhere");
+        tree.write("work/prog.pas", "program prog; begin end.\n");
+        tree.write("bin/tpc", "#!/bin/sh\necho 'PROG.PAS(3): Error' \n", true);
+    }
+    std::string workDir() const { return tree.path("runtime/zav"); }
+
+    Result compile() const {
+        zavtest::Run spec;
+        spec.args = {"/P-", "/Q-", "prog.pas"};
+        spec.env = {{"XDG_RUNTIME_DIR", tree.path("runtime")}, {"PATH", tree.path("bin") + ":/usr/bin:/bin"}};
+        spec.cwd = tree.path("work");
+        return zavtest::run(spec);
+    }
+
+    static std::string refused(const std::string& dir, const std::string& why) {
+        return "ZAV Warning:  Work directory \"" + dir + "\" " + why + ", drive E: not available\n";
+    }
+};
+
+TEST_F(WorkDirectory, APrivateDirectoryReceivesTheErrorFile) {
+    Result r = compile();
+    EXPECT_EQ(r.out.find("Warning"), std::string::npos) << r.out;
+    struct stat info;
+    ASSERT_EQ(::lstat(workDir().c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0700u);
+    EXPECT_EQ(tree.read("runtime/zav/ERRORS.LST"), "PROG.PAS(3): Error\n");
+}
+
+TEST_F(WorkDirectory, OneOthersCouldReachIsRefused) {
+    struct Case {
+        const char* what;
+        void (*prepare)(const std::string& dir, const std::string& elsewhere);
+        const char* why;
+        bool needsRoot;
+    } cases[] = {
+        {"a symbolic link to a directory of our own",
+         [](const std::string& dir, const std::string& elsewhere) {
+             ::chmod(elsewhere.c_str(), 0700);
+             if (::symlink(elsewhere.c_str(), dir.c_str()) != 0) ADD_FAILURE();
+         },
+         "is a symbolic link", false},
+        {"writable by everybody",
+         [](const std::string& dir, const std::string&) {
+             ::mkdir(dir.c_str(), 0700);
+             ::chmod(dir.c_str(), 0777);
+         },
+         "is writable by other users", false},
+        {"writable by the group",
+         [](const std::string& dir, const std::string&) {
+             ::mkdir(dir.c_str(), 0700);
+             ::chmod(dir.c_str(), 0720);
+         },
+         "is writable by other users", false},
+        {"owned by another user",
+         [](const std::string& dir, const std::string&) {
+             ::mkdir(dir.c_str(), 0700);
+             if (::chown(dir.c_str(), 4321, 4321) != 0) ADD_FAILURE();
+         },
+         "belongs to another user", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.needsRoot && ::geteuid() != 0) continue;   // only root can hand a directory to another user
+        std::filesystem::remove_all(workDir());
+        c.prepare(workDir(), tree.path("elsewhere"));
+        Result r = compile();
+        EXPECT_EQ(r.out.substr(0, r.out.find('\n') + 1), refused(workDir(), c.why));
+        EXPECT_TRUE(std::filesystem::is_empty(tree.path("elsewhere"))) << "a file went through the link";
+        if (!std::filesystem::is_symlink(workDir()))
+            EXPECT_TRUE(std::filesystem::is_empty(workDir())) << "the refused directory was written";
+    }
+}
+
+// Links planted where ZAV creates its work files: what they point at stays as it was.
+TEST(PlantedLinks, WorkFilesAreNotWrittenThroughThem) {
+    struct Case {
+        const char* what;
+        const char* link;
+        std::string errors;
+    } cases[] = {
+        {"the annotated copy", "ERRORS.$$$", "PROG.PAS(3): Error\n"},
+        {"the macro source", "$ZAV$.TMP", "PROG.PAS(3): Error\n"},
+        {"the emptied macro file", "ERRORS.MAC", "no errors\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        zavtest::TempTree tree;
+        tree.makeDirectory("e");
+        tree.write("work/prog.pas", "");
+        tree.write("compiler-output", c.errors);
+        tree.write("bin/tpc", "#!/bin/sh\ncat '" + tree.path("compiler-output") + "'\n", true);
+        tree.write("bin/QMAC", "#!/bin/sh\nexit 0\n", true);
+        tree.write("victim", "precious");
+        ASSERT_EQ(::symlink(tree.path("victim").c_str(), tree.path(std::string("e/") + c.link).c_str()), 0);
+
+        zavtest::Run spec;
+        spec.args = {"/P-", "prog.pas"};
+        spec.env = {{"ZAV_DRIVES", "C=" + tree.root() + ";E=" + tree.path("e")},
+                    {"PATH", tree.path("bin") + ":/usr/bin:/bin"}};
+        spec.cwd = tree.path("work");
+        Result r = zavtest::run(spec);
+        EXPECT_EQ(tree.read("victim"), "precious");
+        EXPECT_EQ(tree.read("e/ERRORS.LST"), c.errors) << "the error file was lost";
+        EXPECT_EQ(r.err, "");
+    }
+}
+
+}  // namespace
