@@ -6,6 +6,7 @@
 #include "platform/line_scan.h"
 
 #include <bit>
+#include <cstdint>
 
 #if (defined(__SSE2__) || defined(_M_X64)) && !defined(ZAV_SCAN_PORTABLE)
 #include <emmintrin.h>
@@ -60,6 +61,15 @@ bool isEvent(const char* at, const char* end, const Probe& probe) {
 
 bool isStop(char c) { return c == '\n' || c == '\r' || c == endOfFileMark || isDigit(c); }
 
+// Whether the event at `at` stops the quiet search: a CR (but not the CR of a
+// CR LF when the lines are not copied), a Ctrl-Z, or the needle itself.
+bool matters(const char* bytes, int at, int end, const LinePass& p) {
+    char c = bytes[at];
+    if (c == '\r') return p.copying || at + 1 >= end || bytes[at + 1] != '\n';
+    if (c == endOfFileMark) return true;
+    return matchesAt(bytes + at, p.needle, p.length);
+}
+
 #if ZAV_SCAN_SSE2
 
 struct Vectors {
@@ -79,56 +89,63 @@ __m128i events(__m128i bytes, const char* at, const Probe& probe, const Vectors&
     return _mm_or_si128(begins, _mm_or_si128(_mm_cmpeq_epi8(bytes, v.cr), _mm_cmpeq_epi8(bytes, v.eof)));
 }
 
-int sumCounters(__m128i counters, const Vectors& v) {
-    __m128i sums = _mm_sad_epu8(counters, v.zero);
-    return _mm_cvtsi128_si32(sums) + _mm_cvtsi128_si32(_mm_srli_si128(sums, 8));
-}
+// The LFs passed over: byte counters for whole blocks (at most 255 blocks
+// before they are summed up), and a plain count for the rest.
+struct LineEnds {
+    __m128i counters;
+    int blocks;
+    int counted;
 
-int countBits(unsigned mask) {
-    int n = 0;
-    for (; mask != 0; mask &= mask - 1) ++n;
-    return n;
-}
+    void sumUp(const Vectors& v) {
+        __m128i sums = _mm_sad_epu8(counters, v.zero);
+        counted += _mm_cvtsi128_si32(sums) + _mm_cvtsi128_si32(_mm_srli_si128(sums, 8));
+        counters = v.zero;
+        blocks = 0;
+    }
+    int total(const Vectors& v) {
+        sumUp(v);
+        return counted;
+    }
+};
 
-// From `from` to the first event, or to `end`; the LFs on the way are added
-// to lineEnds. Byte counters hold the LFs of up to 255 blocks.
-int skipQuiet(const char* bytes, int from, int end, const Probe& probe, const Vectors& v, int& lineEnds) {
-    const int blockLimit = end - probe.span - blockSize;   // the last start of a whole block
-    __m128i counters = v.zero;
-    int counted = 0;
+unsigned maskOf(__m128i bytes) { return static_cast<unsigned>(_mm_movemask_epi8(bytes)); }
+
+// From `from` to the first event that matters, or to `end`; the LFs on the way
+// are added to `ends`.
+int skipQuiet(const char* bytes, int from, int end, const LinePass& p, const Probe& probe, const Vectors& v,
+              LineEnds& ends) {
+    const int chunkLimit = end - probe.span - 4 * blockSize;   // the last start of four whole blocks
     int i = from;
-    for (; i + 3 * blockSize <= blockLimit; i += 4 * blockSize) {
-        if (counted > 250) {
-            lineEnds += sumCounters(counters, v);
-            counters = v.zero;
-            counted = 0;
-        }
+    for (; i <= chunkLimit; i += 4 * blockSize) {
+        if (ends.blocks > 250) ends.sumUp(v);
         const char* at = bytes + i;
         __m128i b0 = load(at), b1 = load(at + 16), b2 = load(at + 32), b3 = load(at + 48);
-        __m128i any = _mm_or_si128(_mm_or_si128(events(b0, at, probe, v), events(b1, at + 16, probe, v)),
-                                   _mm_or_si128(events(b2, at + 32, probe, v), events(b3, at + 48, probe, v)));
-        if (_mm_movemask_epi8(any) != 0) break;
-        counters = _mm_sub_epi8(counters, _mm_cmpeq_epi8(b0, v.lf));
-        counters = _mm_sub_epi8(counters, _mm_cmpeq_epi8(b1, v.lf));
-        counters = _mm_sub_epi8(counters, _mm_cmpeq_epi8(b2, v.lf));
-        counters = _mm_sub_epi8(counters, _mm_cmpeq_epi8(b3, v.lf));
-        counted += 4;
-    }
-    lineEnds += sumCounters(counters, v);
-    for (; i <= blockLimit; i += blockSize) {
-        __m128i b = load(bytes + i);
-        unsigned found = static_cast<unsigned>(_mm_movemask_epi8(events(b, bytes + i, probe, v)));
-        unsigned ends = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(b, v.lf)));
-        if (found != 0) {
-            int k = std::countr_zero(found);
-            lineEnds += countBits(ends & ((1u << k) - 1));
-            return i + k;
+        __m128i e0 = events(b0, at, probe, v), e1 = events(b1, at + 16, probe, v);
+        __m128i e2 = events(b2, at + 32, probe, v), e3 = events(b3, at + 48, probe, v);
+        if (_mm_movemask_epi8(_mm_or_si128(_mm_or_si128(e0, e1), _mm_or_si128(e2, e3))) != 0) {
+            __m128i l0 = _mm_cmpeq_epi8(b0, v.lf), l1 = _mm_cmpeq_epi8(b1, v.lf);
+            __m128i l2 = _mm_cmpeq_epi8(b2, v.lf), l3 = _mm_cmpeq_epi8(b3, v.lf);
+            // One bit per byte of the 64, in order.
+            uint64_t found = maskOf(e0) | uint64_t{maskOf(e1)} << 16 | uint64_t{maskOf(e2)} << 32 |
+                             uint64_t{maskOf(e3)} << 48;
+            for (; found != 0; found &= found - 1) {
+                int k = std::countr_zero(found);
+                if (!matters(bytes, i + k, end, p)) continue;
+                uint64_t lineEnds = maskOf(l0) | uint64_t{maskOf(l1)} << 16 | uint64_t{maskOf(l2)} << 32 |
+                                    uint64_t{maskOf(l3)} << 48;
+                for (lineEnds &= (uint64_t{1} << k) - 1; lineEnds != 0; lineEnds &= lineEnds - 1) ++ends.counted;
+                return i + k;
+            }
         }
-        lineEnds += countBits(ends);
+        ends.counters = _mm_sub_epi8(ends.counters, _mm_cmpeq_epi8(b0, v.lf));
+        ends.counters = _mm_sub_epi8(ends.counters, _mm_cmpeq_epi8(b1, v.lf));
+        ends.counters = _mm_sub_epi8(ends.counters, _mm_cmpeq_epi8(b2, v.lf));
+        ends.counters = _mm_sub_epi8(ends.counters, _mm_cmpeq_epi8(b3, v.lf));
+        ends.blocks += 4;
     }
     for (; i < end; ++i) {
-        if (isEvent(bytes + i, bytes + end, probe)) return i;
-        if (bytes[i] == '\n') ++lineEnds;
+        if (isEvent(bytes + i, bytes + end, probe) && matters(bytes, i, end, p)) return i;
+        if (bytes[i] == '\n') ++ends.counted;
     }
     return end;
 }
@@ -167,10 +184,16 @@ struct Vectors {
     explicit Vectors(const Probe&) {}
 };
 
-int skipQuiet(const char* bytes, int from, int end, const Probe& probe, const Vectors&, int& lineEnds) {
+struct LineEnds {
+    int counted;
+    int total(const Vectors&) { return counted; }
+};
+
+int skipQuiet(const char* bytes, int from, int end, const LinePass& p, const Probe& probe, const Vectors&,
+              LineEnds& ends) {
     for (int i = from; i < end; ++i) {
-        if (isEvent(bytes + i, bytes + end, probe)) return i;
-        if (bytes[i] == '\n') ++lineEnds;
+        if (isEvent(bytes + i, bytes + end, probe) && matters(bytes, i, end, p)) return i;
+        if (bytes[i] == '\n') ++ends.counted;
     }
     return end;
 }
@@ -189,46 +212,31 @@ int findStop(const char* bytes, int from, int end, const Vectors&) {
 
 #endif
 
-// The lineEnds LFs seen before `at` end whole lines, which are passed.
-void passSeenLines(LinePass& p, int at, int lineEnds, const Vectors& v) {
-    if (lineEnds == 0) return;
-    p.lines += lineEnds;
+// The LFs counted before `at` end whole lines, which are passed.
+void passLinesBefore(LinePass& p, int at, LineEnds& ends, const Vectors& v) {
+    int count = ends.total(v);
+    if (count == 0) return;
+    p.lines += count;
     p.lineStart = lastLineEnd(p.bytes, p.lineStart, at, v) + 1;
 }
 
-// A CR LF, when the lines are not copied, ends a line like an LF.
-bool isPlainCarriageReturn(const LinePass& p, int at) {
-    return !p.copying && at + 1 < p.end && p.bytes[at + 1] == '\n';
-}
-
-// The needle begins at `at` on the line that starts at p.lineStart. With
-// digitAfter the line is passed when no digit follows within its first 255
-// characters: returns where the next line starts, or -1 to stop before it.
-int passNeedleLine(LinePass& p, int at, const Vectors& v) {
+// The needle found at `at`, on a line that starts at or after knownStart: with
+// digitAfter, the line is passed when no digit follows the needle within the
+// line's first 255 characters. Returns where the next line starts, or -1 when
+// the search stops before the line.
+int passNeedleLine(const LinePass& p, int at, int knownStart, const Vectors& v) {
     if (!p.digitAfter) return -1;
-    const int headEnd = p.lineStart + lineHead;
-    if (at + p.length > headEnd) return -1;   // only a long line's head counts
     int j = findStop(p.bytes, at + p.length, p.end, v);
-    if (j >= p.end || j > headEnd) return -1;   // the line goes on beyond the buffer or its head
+    if (j >= p.end) return -1;   // the line goes on beyond the buffer
     int next;
     if (p.bytes[j] == '\n') next = j + 1;
-    else if (j < headEnd && p.bytes[j] == '\r' && isPlainCarriageReturn(p, j)) next = j + 2;
-    else return -1;   // a digit, a Ctrl-Z, a CR of its own, or a line longer than its head
-    ++p.lines;
-    p.lineStart = next;
+    else if (p.bytes[j] == '\r' && !p.copying && j + 1 < p.end && p.bytes[j + 1] == '\n') next = j + 2;
+    else return -1;   // a digit, a Ctrl-Z, a CR of its own
+    // A line longer than its head goes on beyond the part that was looked at:
+    // it is left to the reader. Only a line that may be so long is measured
+    // from its real start.
+    if (j - knownStart > lineHead && j - (lastLineEnd(p.bytes, knownStart, at, v) + 1) > lineHead) return -1;
     return next;
-}
-
-// Looks at the event at `at`, with lineEnds LFs since p.lineStart: -2 when it
-// does not matter, -1 to stop before its line, else where the search goes on.
-int takeEvent(LinePass& p, int at, int lineEnds, const Vectors& v) {
-    char c = p.bytes[at];
-    if (c == '\r' && isPlainCarriageReturn(p, at)) return -2;
-    bool special = c == '\r' || c == endOfFileMark;
-    if (!special && !matchesAt(p.bytes + at, p.needle, p.length)) return -2;
-    passSeenLines(p, at, lineEnds, v);
-    if (special) return -1;
-    return passNeedleLine(p, at, v);
 }
 
 }  // namespace
@@ -236,22 +244,23 @@ int takeEvent(LinePass& p, int at, int lineEnds, const Vectors& v) {
 void passPlainLines(LinePass& p) {
     const Probe probe = probeFor(p.needle, p.length);
     const Vectors vectors(probe);
+    LineEnds ends{};
+#if ZAV_SCAN_SSE2
+    ends.counters = vectors.zero;
+#endif
     int i = p.lineStart;
-    int lineEnds = 0;   // LFs in [p.lineStart, i)
+    int knownStart = p.lineStart;   // a line start at or before the line of i
     while (true) {
-        i = skipQuiet(p.bytes, i, p.end, probe, vectors, lineEnds);
+        i = skipQuiet(p.bytes, i, p.end, p, probe, vectors, ends);
         if (i >= p.end) break;
-        int next = takeEvent(p, i, lineEnds, vectors);
-        if (next == -1) return;
-        if (next >= 0) {
-            i = next;
-            lineEnds = 0;
-            continue;
-        }
-        if (p.bytes[i] == '\n') ++lineEnds;
-        ++i;
+        int next = -1;
+        if (p.bytes[i] != '\r' && p.bytes[i] != endOfFileMark) next = passNeedleLine(p, i, knownStart, vectors);
+        if (next < 0) return passLinesBefore(p, i, ends, vectors);
+        ++ends.counted;   // the line end of the needle's line
+        i = next;
+        knownStart = next;
     }
-    passSeenLines(p, p.end, lineEnds, vectors);
+    passLinesBefore(p, p.end, ends, vectors);
 }
 
 }  // namespace platform::linescan

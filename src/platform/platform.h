@@ -76,7 +76,9 @@ struct TextFile {
     bool lineCut;       // the line just read goes on past 255 characters
     int bufferStart;
     int bufferEnd;
-    char buffer[1 << 16];
+    // Aligned: reads into a buffer that starts within a cache line cost several
+    // times as much on some hosts.
+    alignas(64) char buffer[1 << 16];
 };
 
 void openTextForReading(TextFile& file, const FileName& dosName);

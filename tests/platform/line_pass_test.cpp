@@ -1,0 +1,178 @@
+// Passing the lines that cannot hold a needle straight from the buffer must
+// change nothing: the lines read one by one, their numbers and the copy are
+// the same as when every line is read, and only lines that cannot matter are
+// passed.
+#include <memory>
+#include <random>
+
+#include "platform_fixture.h"
+
+namespace zavtest {
+namespace {
+
+struct Line {
+    int number;
+    std::string text;   // as read: at most 255 characters
+};
+
+struct Outcome {
+    std::vector<Line> read;   // the lines read one by one
+    int lines = 0;
+    int passed = 0;
+    std::string copy;
+};
+
+std::string upcase(std::string s) {
+    for (char& c : s)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+    return s;
+}
+
+// Whether a line as read may hold the needle, with a digit after it if asked.
+bool mayMatter(const std::string& text, const std::string& needle, bool digitAfter) {
+    size_t at = upcase(text).find(needle);
+    if (at == std::string::npos) return false;
+    if (!digitAfter) return true;
+    for (size_t j = at + needle.size(); j < text.size(); ++j)
+        if (text[j] >= '0' && text[j] <= '9') return true;
+    return false;
+}
+
+class LinePassTest : public PlatformTest {
+protected:
+    void SetUp() override {
+        PlatformTest::SetUp();
+        mapDrives("C=" + tree.root());
+        platform::takeIoFailure();
+    }
+
+    std::unique_ptr<platform::TextFile> in = std::make_unique<platform::TextFile>();
+    std::unique_ptr<platform::TextFile> out = std::make_unique<platform::TextFile>();
+
+    // The error-file loop: lines passed in bulk where allowed, the others read
+    // and copied whole.
+    Outcome scan(const std::string& bytes, const std::string& needle, bool digitAfter, bool copy, bool passing) {
+        tree.write("in.txt", bytes);
+        Outcome o;
+        platform::openTextForReading(*in, fileName("IN.TXT"));
+        if (copy) platform::createText(*out, fileName("COPY.TXT"));
+        while (!platform::endOfText(*in)) {
+            int n = passing ? platform::passLinesWithout(*in, needle.data(), static_cast<int>(needle.size()),
+                                                         digitAfter, copy ? out.get() : nullptr)
+                            : 0;
+            if (n > 0) {
+                o.lines += n;
+                o.passed += n;
+                continue;
+            }
+            LongText line;
+            platform::readLine(*in, line);
+            ++o.lines;
+            o.read.push_back({o.lines, std::string(line.data(), line.size())});
+            if (!copy) continue;
+            platform::writeText(*out, line.data(), line.size());
+            platform::copyRestOfLine(*in, *out);
+            platform::writeLineEnd(*out);
+        }
+        platform::closeText(*in);
+        if (copy) {
+            platform::closeText(*out);
+            o.copy = tree.read("COPY.TXT");
+        }
+        EXPECT_FALSE(platform::takeIoFailure());
+        return o;
+    }
+
+    // Returns the number of lines passed in bulk.
+    int expectSameAsLineByLine(const std::string& bytes, const std::string& needle, bool digitAfter, bool copy) {
+        Outcome all = scan(bytes, needle, digitAfter, copy, false);
+        Outcome quick = scan(bytes, needle, digitAfter, copy, true);
+        EXPECT_EQ(quick.lines, all.lines);
+        EXPECT_EQ(quick.copy, all.copy);
+        size_t k = 0;
+        for (const Line& line : all.read) {
+            if (k < quick.read.size() && quick.read[k].number == line.number) {
+                EXPECT_EQ(quick.read[k].text, line.text) << "line " << line.number;
+                ++k;
+                continue;
+            }
+            EXPECT_FALSE(mayMatter(line.text, needle, digitAfter)) << "line " << line.number << " passed: " << line.text;
+        }
+        EXPECT_EQ(k, quick.read.size()) << "a line read that the reader alone never gave";
+        return quick.passed;
+    }
+};
+
+TEST_F(LinePassTest, PassesOnlyLinesThatCannotMatter) {
+    const std::string head255(255, 'x');
+    struct Case {
+        const char* what;
+        std::string bytes;
+        std::string needle;
+        bool digitAfter;
+        int passed;   // with the copy and without
+    } cases[] = {
+        {"plain lines", "one\ntwo\nthree\n", "PROG.C", true, 3},
+        {"the needle with a digit after it stops", "a\nprog.c:12: x\nb\n", "PROG.C", true, 2},
+        {"the needle without a digit is passed", "a\nprog.c: In function 'main':\nb\n", "PROG.C", true, 3},
+        {"in either case", "a\nPrOg.C(7)\nb\n", "PROG.C", true, 2},
+        {"the needle alone stops", "a\nerror here\nb\n", "ERROR", false, 2},
+        {"a digit before the needle does not count", "1 prog.c x\n", "PROG.C", true, 1},
+        {"the needle beyond a long line's head", head255 + "prog.c 12\nz\n", "PROG.C", true, 1},
+        {"a line of exactly 255", std::string(243, 'y') + "prog.c: none\nz\n", "PROG.C", true, 2},
+        {"a line of 256", std::string(244, 'y') + "prog.c: none\nz\n", "PROG.C", true, 1},
+        {"a lone CR ends the lines passed", "a\nb\rc\nd\n", "PROG.C", true, 3},
+        {"a Ctrl-Z ends the lines passed", "a\nb\x1A" "c\n", "PROG.C", true, 1},
+        {"the last line without a line end", "a\nb", "PROG.C", true, 1},
+        {"empty and short lines", "\n\na\nbb\n", "PROG.C", true, 4},
+        {"a one-character needle", "a(b\nc (1)\n", "(", true, 1},
+        {"a needle that begins with a line end's neighbour", "**\n** C:\\X 3\n", "** C:\\X", true, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(expectSameAsLineByLine(c.bytes, c.needle, c.digitAfter, true), c.passed);
+        EXPECT_GE(expectSameAsLineByLine(c.bytes, c.needle, c.digitAfter, false), c.passed);
+    }
+}
+
+TEST_F(LinePassTest, CarriageReturnLineEndsPassOnlyWithoutTheCopy) {
+    const std::string text = "one\r\ntwo\r\nprog.c: x\r\nthree\r\n";
+    EXPECT_EQ(expectSameAsLineByLine(text, "PROG.C", true, false), 4);
+    EXPECT_EQ(expectSameAsLineByLine(text, "PROG.C", true, true), 0);
+    const std::string full = std::string(243, 'y') + "prog.c: none";
+    EXPECT_EQ(expectSameAsLineByLine(full + "\r\nz\r\n", "PROG.C", true, false), 2);
+    EXPECT_EQ(expectSameAsLineByLine("y" + full + "\r\nz\r\n", "PROG.C", true, false), 1);
+}
+
+// Texts of several buffers, with everything that makes a line hard: the
+// needle in pieces and in either case, digits, long lines, CR, CR LF, Ctrl-Z.
+TEST_F(LinePassTest, RandomTextsGiveTheSameLines) {
+    std::mt19937 random(7);
+    const char* pieces[] = {"prog.c", "PROG.C", "Prog.c", "prog", ".c", "1", "42", ":", "(", " ",
+                            "error", "ERROR", "x", "\r\n", "\r", "\n", "\n", "\n", "\n", "\t"};
+    const char* needles[] = {"PROG.C", "ERROR", "(", "C"};
+    for (int round = 0; round < 24; ++round) {
+        std::string text;
+        size_t size = round % 3 == 0 ? 2000 : 150000;
+        while (text.size() < size) {
+            if (random() % 200 == 0) text += std::string(300, 'q');
+            text += pieces[random() % (sizeof pieces / sizeof *pieces)];
+        }
+        if (round % 8 == 7) text.insert(text.size() / 2, "\x1A");
+        const std::string needle = needles[round % 4];
+        SCOPED_TRACE("round " + std::to_string(round) + ", needle " + needle);
+        expectSameAsLineByLine(text, needle, round % 2 == 0, true);
+        expectSameAsLineByLine(text, needle, round % 2 == 0, false);
+    }
+}
+
+TEST_F(LinePassTest, BulkOfPlainLinesGoesInOneStep) {
+    std::string text;
+    for (int i = 0; i < 20000; ++i) text += "src/util/other" + std::to_string(i) + ".c:12:5: warning: unused\n";
+    text += "prog.c:3:1: error: here\n";
+    // All but the few lines that reach across the end of a buffer.
+    EXPECT_GT(expectSameAsLineByLine(text, "PROG.C", true, true), 19950);
+}
+
+}  // namespace
+}  // namespace zavtest
