@@ -268,6 +268,14 @@ void leaveMacroFileEmpty() {
     runState.exitCode = 0;
 }
 
+bool namesSameFile(const FileName& a, const FileName& b) {
+    FileName fullA;
+    FileName fullB;
+    platform::expandFullPath(a.data(), a.size(), fullA);
+    platform::expandFullPath(b.data(), b.size(), fullB);
+    return fullA.equals(fullB);
+}
+
 }  // namespace
 
 void processErrorFile(int16_t entryIndex) {
@@ -280,6 +288,11 @@ void processErrorFile(int16_t entryIndex) {
     platform::openTextForReading(errorFile, config.errorFileName);
     bool readOk = !platform::takeIoFailure();
     if (!readOk) traceUnreadable(config.errorFileName);
+
+    // An error file named like its own copy (E:OUT.$$$) would be emptied by the
+    // creation of the copy before a line of it was read: it stays unannotated.
+    if (config.writeErrorCopy && namesSameFile(runState.errorCopyFileName, config.errorFileName))
+        config.writeErrorCopy = false;
 
     Processing p;
     p.plainLineCopied = false;
