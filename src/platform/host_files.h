@@ -14,7 +14,8 @@ constexpr intptr_t noHandle = -1;
 void noteIoFailure();
 void clearIoFailure();
 
-// An existing file for reading (not a directory; opening never blocks), or noHandle.
+// An existing file for reading (not a directory, nor on POSIX a device; opening
+// never blocks), or noHandle.
 intptr_t openExisting(const FileName& dosName);
 // A new or emptied file for writing, not through a link planted in its place, or noHandle.
 intptr_t createFile(const FileName& dosName);

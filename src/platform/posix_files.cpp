@@ -34,9 +34,11 @@ int openWithoutBlocking(const char* host, int flags) {
     return fd;
 }
 
-bool isDirectory(int fd) {
+// Only files and FIFOs are read as text: a directory has no lines, and a device
+// (a terminal, /dev/zero) could keep a reading waiting or going for ever.
+bool readsAsText(int fd) {
     struct stat info;
-    return fstat(fd, &info) == 0 && S_ISDIR(info.st_mode);
+    return fstat(fd, &info) == 0 && (S_ISREG(info.st_mode) || S_ISFIFO(info.st_mode));
 }
 
 // Writes all bytes or fails: a short write is a failure.
@@ -77,7 +79,7 @@ intptr_t openExisting(const FileName& dosName) {
     if (!hostPath(dosName, path)) return noHandle;
     int fd = openWithoutBlocking(path, O_RDONLY);
     if (fd < 0) return noHandle;
-    if (isDirectory(fd)) {
+    if (!readsAsText(fd)) {
         close(fd);
         return noHandle;
     }

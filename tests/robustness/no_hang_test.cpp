@@ -68,9 +68,14 @@ TEST(NoHang, FilesThatAreNoPlainFiles) {
     tree.write("FIFOERR.DAT", ".PAS true\n..O E:ERRFIFO\n");
     tree.write("DIRERR.DAT", ".PAS true\n..O E:ERRDIR\n");
     tree.write("CFG.DAT", ".PAS true\n");
+    // Devices that never end; without the copy, which would grow with them.
+    tree.write("ZEROERR.DAT", ".PAS true\n..O D:ZERO\n..W off\n");
+    tree.write("RANDERR.DAT", ".PAS true\n..O D:URANDOM\n..W off\n");
     const FileCase cases[] = {
         {"an error file that is a FIFO without a writer", {"/RFIFOERR", "prog.pas"}, 0, ""},
         {"an error file that is a directory", {"/RDIRERR", "prog.pas"}, 0, ""},
+        {"an error file that is /dev/zero", {"/RZEROERR", "prog.pas"}, 0, ""},
+        {"an error file that is /dev/urandom", {"/RRANDERR", "prog.pas"}, 0, ""},
         {"a configuration file that is a FIFO", {"/RCFGFIFO", "prog.pas"}, 129,
          "ZAV Error:  No extensions found in C:\\CFGFIFO.DAT\n"},
         {"a configuration file that is a directory", {"/RCFGDIR", "prog.pas"}, 129,
@@ -83,7 +88,7 @@ TEST(NoHang, FilesThatAreNoPlainFiles) {
         BoundedRun spec;
         spec.args = {"/P-"};
         spec.args.insert(spec.args.end(), c.args.begin(), c.args.end());
-        spec.env = {{"ZAV_DRIVES", "C=" + tree.root() + ";E=" + tree.path("e")}};
+        spec.env = {{"ZAV_DRIVES", "C=" + tree.root() + ";E=" + tree.path("e") + ";D=/dev"}};
         spec.cwd = tree.root();
         spec.input = Input::SilentPipe;
         spec.deadlineSeconds = 10;
