@@ -1,5 +1,6 @@
 // The bytes after the first as the compiler's error file, processed as after a
-// compile; the first byte picks the options. Whatever the input, the error file
+// compile; the first byte picks the options (one of them puts the bytes after
+// 64 KiB of chatter, at the border of the text files' first block). Whatever the input, the error file
 // must afterwards hold either exactly what the compiler wrote or the complete
 // annotated copy of it, and no work file may be left behind.
 #include <cstdlib>
@@ -23,7 +24,19 @@ enum Option : uint8_t {
     twelveJumps = 4,       // a jump template that is not "@$...": keys 1 to 12
     entryShapeShift = 3,   // two bits: which unique and lead-in strings
     withoutExtension = 32, // the source file has no extension
+    acrossBlocks = 64,     // the second byte places the text across the first 64 KiB block
 };
+
+// Compiler chatter that ends just before the end of the first block of a text
+// file, its last line cut anywhere, so that the fuzzed text meets the border.
+std::string chatterBefore(int border, int before) {
+    const std::string line = "compiling unit 0000 of the program\n";
+    std::string text;
+    size_t length = static_cast<size_t>(border - before);
+    while (text.size() < length) text += line;
+    text.resize(length);
+    return text;
+}
 
 void setEntry(ExtensionEntry& entry, int shape) {
     entry.extension.assign("PAS");
@@ -119,7 +132,13 @@ void checkCopy(const std::string& errors, const std::string& copy, unsigned char
 int errorFile(const uint8_t* data, size_t size) {
     if (size < 1) return 0;
     const uint8_t options = data[0];
-    const std::string errors(reinterpret_cast<const char*>(data + 1), size - 1);
+    size_t skip = 1;
+    std::string errors;
+    if ((options & acrossBlocks) && size >= 2) {
+        errors = chatterBefore(1 << 16, 1 + data[1]);
+        skip = 2;
+    }
+    errors.append(reinterpret_cast<const char*>(data + skip), size - skip);
 
     startPlatform();
     // The macro compiler's run is not what is fuzzed here: the interpreter

@@ -17,11 +17,12 @@ build=${ZAV_FUZZ_BUILD:-build-fuzz}
 targets=("$@")
 [ ${#targets[@]} -gt 0 ] || targets=(config_reader error_file expansion command_line patch_area)
 
+mkdir -p "$build"
 if [ ! -f "$build/CMakeCache.txt" ]; then
   cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
-    -DZAV_FUZZ=ON -DZAV_TESTS=OFF >/dev/null || exit 2
+    -DZAV_FUZZ=ON -DZAV_TESTS=OFF >"$build/configure.log" 2>&1 || { cat "$build/configure.log" >&2; exit 2; }
 fi
-cmake --build "$build" -j"$(nproc)" >/dev/null || { echo "fuzz build failed" >&2; exit 2; }
+cmake --build "$build" -j"$(nproc)" >"$build/build.log" 2>&1 || { cat "$build/build.log" >&2; exit 2; }
 
 # One target: runs it, its log under logs/, new artifacts counted from `before`.
 run_target() {
