@@ -133,4 +133,22 @@ TEST(ErrorFileFaults, EveryFailureEndsTheScanAndLosesNothing) {
     }
 }
 
+// The fault library stays in ZAV's own process: the compiler that a rule
+// would hit writes its error file untouched, and sees none of the variables.
+TEST(ErrorFileFaults, TheProgramsZavStartsRunWithoutTheFaults) {
+    Compile compile(smallErrors);
+    compile.tree.write("bin/tpc", "#!/bin/sh\nenv > '" + compile.tree.path("compiler-env") + "'\ncat '" +
+                                      compile.tree.path("compiler-output") + "'\n",
+                       true);
+    Result r = compile.run("write:ERRORS.LST:1+:ENOSPC");
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.out, compileEcho + qmacTail);
+    EXPECT_EQ(compile.faultLog(), "");
+    EXPECT_NE(compile.errorFile(), smallErrors) << "the compiler's output did not arrive";
+    const std::string env = compile.tree.read("compiler-env");
+    EXPECT_NE(env.find("PATH="), std::string::npos);
+    EXPECT_EQ(env.find("LD_PRELOAD"), std::string::npos);
+    EXPECT_EQ(env.find("ZAV_FAULT"), std::string::npos);
+}
+
 }  // namespace
