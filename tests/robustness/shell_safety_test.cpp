@@ -76,6 +76,29 @@ TEST(ShellSafety, NamesAndOptionsReachTheCompilerAsTheyAreInEveryQuotingPlace) {
     EXPECT_EQ(filesNamed(tree, "PWNED"), std::vector<std::string>{}) << "the shell ran more than the command";
 }
 
+// The work drive in a directory whose name is shell syntax: the redirection
+// into the error file and the macro compiler's file names still name it.
+TEST(ShellSafety, WorkDrivePathsReachTheShellAsData) {
+    zavtest::TempTree tree;
+    // Any character but the ";" that separates the drives of ZAV_DRIVES.
+    const std::string work = "w d&id>PWNED7|$(id>PWNED8)`id>PWNED9`'q\"";
+    tree.makeDirectory(work);
+    tree.write("src/prog.pas", "");
+    tree.write("bin/tpc", "#!/bin/sh\necho 'PROG.PAS(3,1): Error'\n", true);
+    tree.write("bin/QMAC", recordingCompiler, true);
+    zavtest::Run spec;
+    spec.args = {"/P-", "prog.pas"};
+    spec.env = {{"ZAV_DRIVES", "C=" + tree.root() + ";E=" + tree.path(work)},
+                {"PATH", tree.path("bin") + ":/usr/bin:/bin"}};
+    spec.cwd = tree.path("src");
+    Result r = zavtest::run(spec);
+    EXPECT_EQ(r.exitCode, 1) << r.out;
+    const std::string host = canonical(tree.path(work));
+    EXPECT_EQ(tree.read("args"), host + "/ERRORS.MAC" + '\0' + host + "/$ZAV$.TMP" + '\0' + "B" + '\0' + "N" + '\0');
+    EXPECT_NE(tree.read(work + "/ERRORS.LST"), "");
+    EXPECT_EQ(filesNamed(tree, "PWNED"), std::vector<std::string>{}) << "the shell ran more than the command";
+}
+
 // The default drive E: $XDG_RUNTIME_DIR/zav, used only when it is a directory
 // of our own that nobody else may write.
 class WorkDirectory : public ::testing::Test {
