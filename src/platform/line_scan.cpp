@@ -62,10 +62,14 @@ bool isEvent(const char* at, const char* end, const Probe& probe) {
 bool isStop(char c) { return c == '\n' || c == '\r' || c == endOfFileMark || isDigit(c); }
 
 // Whether the event at `at` stops the quiet search: a CR (but not the CR of a
-// CR LF when the lines are not copied), a Ctrl-Z, or the needle itself.
-bool matters(const char* bytes, int at, int end, const LinePass& p) {
+// CR LF), a Ctrl-Z, or the needle itself.
+bool matters(const char* bytes, int at, int end, LinePass& p) {
     char c = bytes[at];
-    if (c == '\r') return p.copying || at + 1 >= end || bytes[at + 1] != '\n';
+    if (c == '\r') {
+        if (at + 1 >= end || bytes[at + 1] != '\n') return true;
+        p.carriageReturns = true;
+        return false;
+    }
     if (c == endOfFileMark) return true;
     return matchesAt(bytes + at, p.needle, p.length);
 }
@@ -112,7 +116,7 @@ unsigned maskOf(__m128i bytes) { return static_cast<unsigned>(_mm_movemask_epi8(
 
 // From `from` to the first event that matters, or to `end`; the LFs on the way
 // are added to `ends`.
-int skipQuiet(const char* bytes, int from, int end, const LinePass& p, const Probe& probe, const Vectors& v,
+int skipQuiet(const char* bytes, int from, int end, LinePass& p, const Probe& probe, const Vectors& v,
               LineEnds& ends) {
     const int chunkLimit = end - probe.span - 4 * blockSize;   // the last start of four whole blocks
     int i = from;
@@ -189,7 +193,7 @@ struct LineEnds {
     int total(const Vectors&) { return counted; }
 };
 
-int skipQuiet(const char* bytes, int from, int end, const LinePass& p, const Probe& probe, const Vectors&,
+int skipQuiet(const char* bytes, int from, int end, LinePass& p, const Probe& probe, const Vectors&,
               LineEnds& ends) {
     for (int i = from; i < end; ++i) {
         if (isEvent(bytes + i, bytes + end, probe) && matters(bytes, i, end, p)) return i;
@@ -224,14 +228,15 @@ void passLinesBefore(LinePass& p, int at, LineEnds& ends, const Vectors& v) {
 // digitAfter, the line is passed when no digit follows the needle within the
 // line's first 255 characters. Returns where the next line starts, or -1 when
 // the search stops before the line.
-int passNeedleLine(const LinePass& p, int at, int knownStart, const Vectors& v) {
+int passNeedleLine(LinePass& p, int at, int knownStart, const Vectors& v) {
     if (!p.digitAfter) return -1;
     int j = findStop(p.bytes, at + p.length, p.end, v);
     if (j >= p.end) return -1;   // the line goes on beyond the buffer
     int next;
     if (p.bytes[j] == '\n') next = j + 1;
-    else if (p.bytes[j] == '\r' && !p.copying && j + 1 < p.end && p.bytes[j + 1] == '\n') next = j + 2;
+    else if (p.bytes[j] == '\r' && j + 1 < p.end && p.bytes[j + 1] == '\n') next = j + 2;
     else return -1;   // a digit, a Ctrl-Z, a CR of its own
+    if (next == j + 2) p.carriageReturns = true;
     // A line longer than its head goes on beyond the part that was looked at:
     // it is left to the reader. Only a line that may be so long is measured
     // from its real start.

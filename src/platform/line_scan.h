@@ -11,17 +11,17 @@ struct LinePass {
     const char* needle;  // upper case; a to z compared blind to case; no CR, LF or Ctrl-Z
     int length;          // at least 1
     bool digitAfter;     // a line that holds the needle matters only with a digit after it
-    bool copying;        // the lines passed are copied as they stand: a CR LF must stop
     int lineStart;       // in: where to begin, a line's start; out: the first line not passed
     int lines;           // out: lines passed
+    bool carriageReturns;   // out: some line passed ends with CR LF
 };
 
 // Passes the whole lines from lineStart that cannot hold the needle among their
 // first 255 characters (with digitAfter: that hold no digit after its first
 // occurrence there). Stops before the first line that may, before a line with a
-// Ctrl-Z or a CR that is not the first half of a CR LF read without a copy (any
-// CR, when copying), and before the last line when the buffer does not hold
-// its end.
+// Ctrl-Z or a CR that is not the first half of a CR LF, and before the last
+// line when the buffer does not hold its end. So every line passed ends with an
+// LF or a CR LF.
 void passPlainLines(LinePass& p);
 
 }  // namespace platform::linescan

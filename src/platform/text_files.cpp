@@ -158,16 +158,33 @@ void copyRestOfLine(TextFile& from, TextFile& to) {
     passRestOfLine(from, &to);
 }
 
+namespace {
+
+// Lines passed whole, each ending with an LF or a CR LF, written with the
+// host's line end in place of their own; in one piece where they are the same.
+void copyPassedLines(TextFile& copy, const char* bytes, int count, bool carriageReturns) {
+    if (!carriageReturns && std::strcmp(host::lineEnd, "\n") == 0) return writeText(copy, bytes, count);
+    const char* end = bytes + count;
+    while (bytes < end && !ioFailed) {
+        const char* lineEnd = static_cast<const char*>(std::memchr(bytes, '\n', static_cast<size_t>(end - bytes)));
+        if (!lineEnd) return;   // cannot happen: every line passed has its end
+        int length = static_cast<int>(lineEnd - bytes);
+        if (length > 0 && bytes[length - 1] == '\r') --length;
+        writeText(copy, bytes, length);
+        writeLineEnd(copy);
+        bytes = lineEnd + 1;
+    }
+}
+
+}  // namespace
+
 int passLinesWithout(TextFile& file, const char* needle, int length, bool digitAfter, TextFile* copy) {
     if (ioFailed || file.handle == host::noHandle || file.writing || file.lineCut || length <= 0) return 0;
-    // The copy takes passed lines byte for byte, so their line ends must be the host's.
-    if (copy && std::strcmp(host::lineEnd, "\n") != 0) return 0;
     for (int j = 0; j < length; ++j)
         if (isLineEnd(needle[j])) return 0;
-    linescan::LinePass pass{file.buffer, file.bufferEnd, needle, length, digitAfter, copy != nullptr,
-                            file.bufferStart, 0};
+    linescan::LinePass pass{file.buffer, file.bufferEnd, needle, length, digitAfter, file.bufferStart, 0, false};
     linescan::passPlainLines(pass);
-    if (copy) writeText(*copy, file.buffer + file.bufferStart, pass.lineStart - file.bufferStart);
+    if (copy) copyPassedLines(*copy, file.buffer + file.bufferStart, pass.lineStart - file.bufferStart, pass.carriageReturns);
     file.bufferStart = pass.lineStart;
     return pass.lines;
 }

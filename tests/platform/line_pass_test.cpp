@@ -135,10 +135,10 @@ TEST_F(LinePassTest, PassesOnlyLinesThatCannotMatter) {
     }
 }
 
-TEST_F(LinePassTest, CarriageReturnLineEndsPassOnlyWithoutTheCopy) {
-    const std::string text = "one\r\ntwo\r\nprog.c: x\r\nthree\r\n";
+TEST_F(LinePassTest, CarriageReturnLineEndsPassAndAreCopiedAsTheHostsOwn) {
+    const std::string text = "one\r\ntwo\nprog.c: x\r\nthree\r\n";
     EXPECT_EQ(expectSameAsLineByLine(text, "PROG.C", true, false), 4);
-    EXPECT_EQ(expectSameAsLineByLine(text, "PROG.C", true, true), 0);
+    EXPECT_EQ(expectSameAsLineByLine(text, "PROG.C", true, true), 4);
     const std::string full = std::string(243, 'y') + "prog.c: none";
     EXPECT_EQ(expectSameAsLineByLine(full + "\r\nz\r\n", "PROG.C", true, false), 2);
     EXPECT_EQ(expectSameAsLineByLine("y" + full + "\r\nz\r\n", "PROG.C", true, false), 1);
