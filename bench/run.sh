@@ -34,6 +34,7 @@ parent=${ZAV_BENCH_DIR:-/tmp}
 mkdir -p "$parent"
 work=$(mktemp -d "$parent/zav-bench.XXXXXX")
 trap 'rm -rf "$work"' EXIT
+trap 'exit 130' INT TERM
 mkdir -p "$work/e" "$work/tools" "$work/results"
 
 cc -O2 -o "$work/tools/measure" "$repo/bench/measure.c"
@@ -67,27 +68,33 @@ bytesOf() {
   esac
 }
 
-freeBytes() { df -Pk "$work" | awk 'NR == 2 { print $4 * 1024 }'; }
+freeBytes() { df -Pk "$work" | awk 'NR == 2 { printf "%.0f\n", $4 * 1024 }'; }
 
 # One measured run of row $1; the result line goes to results/$1. The files
-# the row writes are removed first (fresh=1), so that each run writes new ones;
-# in the overhead rows they stay, as between a user's compile runs.
-fresh=1
-fresh() { if [ "$fresh" = 1 ]; then rm -f "$@"; fi; }
+# the row writes are removed first, so that each run writes new ones (a file
+# that is emptied instead costs ext4 its own time, differently from run to run),
+# and with the large files the disk is brought up to date as well, so that no
+# write-back of an earlier run is still going on (sync=1).
+sync=1
+fresh() {
+  rm -f "$@"
+  if [ "$sync" = 1 ]; then sync; fi
+}
 runRow() {
   local row=$1 out=$work/results/$1
   case $row in
-    cat)     "$measure" "$out" cat "$input" >/dev/null ;;
-    wc)      "$measure" "$out" wc -l "$input" >"$peerOut" ;;
-    grep)    "$measure" "$out" grep -c -F "$source" "$input" >"$peerOut" || true ;;
-    grepi)   "$measure" "$out" grep -c -i -F "$source" "$input" >"$peerOut" || true ;;
-    awk)     "$measure" "$out" awk '/prog\.c/ { print NR }' "$input" >"$peerOut" ;;
-    cp)      fresh "$copyOut"; "$measure" "$out" cp "$input" "$copyOut" ;;
+    cat)     fresh; "$measure" "$out" cat "$input" >/dev/null ;;
+    wc)      fresh; "$measure" "$out" wc -l "$input" >"$peerOut" ;;
+    grep)    fresh; "$measure" "$out" grep -c -F "$source" "$input" >"$peerOut" || true ;;
+    grepi)   fresh; "$measure" "$out" grep -c -i -F "$source" "$input" >"$peerOut" || true ;;
+    awk)     fresh; "$measure" "$out" awk '/prog\.c/ { print NR }' "$input" >"$peerOut" ;;
+    cp)      fresh "$copyOut"; "$measure" "$out" cp "$input" "$copyOut"; rm -f "$copyOut" ;;
+    dd)      fresh "$copyOut"; "$measure" "$out" dd if="$input" of="$copyOut" bs=64K status=none; rm -f "$copyOut" ;;
     shcat)   fresh "$errorFile"; "$measure" "$out" sh -c "cat '$input' >'$errorFile'" ;;
     zavoff)  fresh "$errorFile"; (cd "$work" && "$measure" "$out" "$zav" /W- 'C:\PROG.C' </dev/null >/dev/null) || true ;;
     zavon)   fresh "$errorFile"; (cd "$work" && "$measure" "$out" "$zav" /W+ 'C:\PROG.C' </dev/null >/dev/null) || true ;;
-    zavnoq)  (cd "$work" && "$measure" "$out" "$zav" /Q- 'C:\PROG.C' </dev/null >/dev/null) || true ;;
-    direct)  "$measure" "$out" /bin/sh -c "cat '$input' >'$errorFile'" ;;
+    zavnoq)  fresh "$errorFile"; (cd "$work" && "$measure" "$out" "$zav" /Q- 'C:\PROG.C' </dev/null >/dev/null) || true ;;
+    direct)  fresh "$errorFile"; "$measure" "$out" /bin/sh -c "cat '$input' >'$errorFile'" ;;
   esac
 }
 
@@ -103,6 +110,7 @@ label() {
     grepi)  echo "grep -c -i -F $source FILE" ;;
     awk)    echo "awk '/prog\\.c/ { print NR }' FILE" ;;
     cp)     echo "cp FILE OUT" ;;
+    dd)     echo "dd if=FILE of=OUT bs=64K (read and write through a buffer)" ;;
     shcat)  echo "sh -c 'cat FILE >ERRORS.LST' (the fake compiler)" ;;
     zavoff) echo "zav /W- (fake compiler + scan, copy off)" ;;
     zavon)  echo "zav /W+ (fake compiler + scan + copy)" ;;
@@ -126,7 +134,7 @@ cat <<EOF
   Peak memory is the largest resident set of the command and the processes it waited for (for ZAV: ZAV, sh, cat).
 EOF
 
-rows="cat wc grep grepi awk cp shcat zavoff zavon"
+rows="cat wc grep grepi awk cp dd shcat zavoff zavon"
 for size in $sizes; do
   bytes=$(bytesOf "$size")
   need=$((bytes * 3 + 256 * 1024 * 1024))
@@ -169,11 +177,12 @@ for size in $sizes; do
   on=$(medianNs zavon)
   grepT=$(medianNs grep)
   cpT=$(medianNs cp)
+  ddT=$(medianNs dd)
   printf '\n'
   printf -- '- ZAV copy off, less the fake compiler: %s ms; ratio to grep -c: %s (whole run: %s)\n' \
     "$(ms $((off - shcat)))" "$(ratio $((off - shcat)) "$grepT")" "$(ratio "$off" "$grepT")"
-  printf -- '- ZAV copy on, less the fake compiler: %s ms; ratio to cp: %s (whole run: %s)\n' \
-    "$(ms $((on - shcat)))" "$(ratio $((on - shcat)) "$cpT")" "$(ratio "$on" "$cpT")"
+  printf -- '- ZAV copy on, less the fake compiler: %s ms; ratio to cp: %s (whole run: %s); to dd: %s\n' \
+    "$(ms $((on - shcat)))" "$(ratio $((on - shcat)) "$cpT")" "$(ratio "$on" "$cpT")" "$(ratio $((on - shcat)) "$ddT")"
   rm -f "$input"
 done
 
@@ -182,7 +191,7 @@ done
 say "compile-run overhead: $overheadRuns runs per row"
 "$work/tools/generate" 4096 "$input" "$source" 0
 rm -f "$work"/results/*
-fresh=0
+sync=0
 orows="direct zavnoq zavon zavoff"
 for ((r = 1; r <= overheadRuns; r++)); do
   for row in $orows; do runRow "$row"; done
