@@ -2,6 +2,7 @@
 // process. The other POSIX services live in the posix_*.cpp files beside this
 // one; all of them may assume a POSIX host (Linux, macOS).
 #include "platform/host_files.h"
+#include "platform/host_parameters.h"
 #include "platform/platform.h"
 #include "platform/posix_drives.h"
 #include "platform/posix_host.h"
@@ -35,26 +36,6 @@ WarningSink warningSink = nullptr;
 // The command tail is the arguments joined by single blanks, and its words are
 // split at runs of characters 0 to 32, so no word spans two arguments.
 bool separatesWords(char c) { return static_cast<unsigned char>(c) <= 32; }
-
-// Finds word number index (1-based) of the command tail.
-bool findWord(int index, const char*& start, int& length) {
-    int seen = 0;
-    for (int a = 1; a < argumentCount; ++a) {
-        const char* p = arguments[a];
-        while (*p) {
-            while (*p && separatesWords(*p)) ++p;
-            if (!*p) break;
-            const char* wordStart = p;
-            while (*p && !separatesWords(*p)) ++p;
-            if (++seen == index) {
-                start = wordStart;
-                length = static_cast<int>(p - wordStart);
-                return true;
-            }
-        }
-    }
-    return false;
-}
 
 // PATH as a DOS list: absolute entries as DOS names (left out when no drive
 // holds them), relative ones with "/" turned into "\", an empty one as ".".
@@ -105,27 +86,6 @@ void setWarningSink(WarningSink sink) {
     int count = queuedCount;
     queuedCount = 0;
     for (int i = 0; i < count; ++i) sink(queuedWarnings[i].text, queuedWarnings[i].length);
-}
-
-int parameterCount() {
-    int count = 0;
-    const char* start;
-    int length;
-    while (findWord(count + 1, start, length)) ++count;
-    return count;
-}
-
-void parameter(int index, Text<127>& out) {
-    out.clear();
-    if (index == 0) {
-        FileName own;
-        ownExecutableName(own);
-        out.assign(own);
-        return;
-    }
-    const char* start;
-    int length;
-    if (index > 0 && findWord(index, start, length)) out.assign(start, length);
 }
 
 void ownExecutableName(FileName& out) {
@@ -196,3 +156,27 @@ bool ownExecutablePath(char* out, int capacity) {
 }
 
 }  // namespace platform::posix
+
+namespace platform::host {
+
+// Finds word number index (1-based) of the command tail.
+bool findWord(int index, const char*& start, int& length) {
+    int seen = 0;
+    for (int a = 1; a < argumentCount; ++a) {
+        const char* p = arguments[a];
+        while (*p) {
+            while (*p && separatesWords(*p)) ++p;
+            if (!*p) break;
+            const char* wordStart = p;
+            while (*p && !separatesWords(*p)) ++p;
+            if (++seen == index) {
+                start = wordStart;
+                length = static_cast<int>(p - wordStart);
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+}  // namespace platform::host

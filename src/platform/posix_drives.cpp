@@ -1,6 +1,7 @@
 // POSIX only: DOS drives over host directories. Every DOS name of the program
 // becomes a host path here, at the moment a file is touched, and host paths the
 // system hands us become DOS names. See posix_drives.h for the shared part.
+#include "platform/dos_path.h"
 #include "platform/platform.h"
 #include "platform/posix_drives.h"
 #include "platform/posix_host.h"
@@ -43,7 +44,6 @@ int currentDosLength = 0;
 char currentHost[hostPathCapacity];
 int currentHostLength = 0;
 
-bool isSeparator(char c) { return c == '\\' || c == '/'; }
 
 bool sameIgnoringCase(const char* a, const char* b, int n) {
     for (int i = 0; i < n; ++i)
@@ -230,29 +230,6 @@ void setCurrentDirectory() {
     currentHostLength = length;
 }
 
-// Appends the components of src to the DOS name in out (which starts "X:"),
-// resolving "." and ".." (never above the root). False when out is full.
-bool appendComponents(const char* src, int length, bool upcase, char* out, int& n, int capacity) {
-    int i = 0;
-    while (i < length) {
-        while (i < length && isSeparator(src[i])) ++i;
-        int start = i;
-        while (i < length && !isSeparator(src[i])) ++i;
-        int count = i - start;
-        if (count == 0) continue;
-        if (count == 1 && src[start] == '.') continue;
-        if (count == 2 && src[start] == '.' && src[start + 1] == '.') {
-            while (n > 2 && out[n - 1] != '\\') --n;
-            if (n > 2) --n;
-            continue;
-        }
-        if (n + 1 + count >= capacity) return false;
-        out[n++] = '\\';
-        for (int k = 0; k < count; ++k) out[n++] = upcase ? upcaseChar(src[start + k]) : src[start + k];
-    }
-    return true;
-}
-
 // Full-path expansion into a work buffer, NUL-terminated; false when it does
 // not fit. With upcase false the name keeps its spelling (the current
 // directory, taken from the host, is upper-cased either way).
@@ -266,12 +243,12 @@ bool expandDos(const char* name, int length, bool upcase, char* out, int capacit
     n = 0;
     out[n++] = letter;
     out[n++] = ':';
-    bool rooted = p < length && isSeparator(name[p]);
+    bool rooted = p < length && dos::isSeparator(name[p]);
     if (!rooted && letter == currentDrive &&
-        !appendComponents(currentDos, currentDosLength, false, out, n, capacity))
+        !dos::appendComponents(currentDos, currentDosLength, false, out, n, capacity))
         return false;
-    if (!appendComponents(name + p, length - p, upcase, out, n, capacity)) return false;
-    bool endsWithSeparator = length > p && isSeparator(name[length - 1]);
+    if (!dos::appendComponents(name + p, length - p, upcase, out, n, capacity)) return false;
+    bool endsWithSeparator = length > p && dos::isSeparator(name[length - 1]);
     if (n + 2 >= capacity) return false;
     if (n == 2 || (endsWithSeparator && out[n - 1] != '\\')) out[n++] = '\\';
     out[n] = '\0';

@@ -3,6 +3,8 @@
 // COMSPEC are the system's own here, so names pass through untranslated. The
 // other Win32 services live in the win32_*.cpp files beside this one.
 #include "platform/host_files.h"
+#include "platform/dos_path.h"
+#include "platform/host_parameters.h"
 #include "platform/platform.h"
 #include "platform/win32_host.h"
 
@@ -30,7 +32,6 @@ char expansion[workCapacity];
 char variableValue[32767];
 
 bool separatesWords(char c) { return static_cast<unsigned char>(c) <= 32; }
-bool isSeparator(char c) { return c == '\\' || c == '/'; }
 
 // The tail begins after the program's name: a quoted name runs to its closing
 // quote, any other to the first blank or control character.
@@ -44,47 +45,6 @@ const char* commandTail() {
     }
     while (*p && !separatesWords(*p)) ++p;
     return p;
-}
-
-// Finds word number index (1-based) of the command tail; there is no quoting.
-bool findWord(int index, const char*& start, int& length) {
-    const char* p = commandTail();
-    int seen = 0;
-    while (*p) {
-        while (*p && separatesWords(*p)) ++p;
-        if (!*p) break;
-        const char* wordStart = p;
-        while (*p && !separatesWords(*p)) ++p;
-        if (++seen == index) {
-            start = wordStart;
-            length = static_cast<int>(p - wordStart);
-            return true;
-        }
-    }
-    return false;
-}
-
-// Appends the components of src to the name in out (which starts "X:"),
-// resolving "." and ".." (never above the root). False when out is full.
-bool appendComponents(const char* src, int length, char* out, int& n) {
-    int i = 0;
-    while (i < length) {
-        while (i < length && isSeparator(src[i])) ++i;
-        int start = i;
-        while (i < length && !isSeparator(src[i])) ++i;
-        int count = i - start;
-        if (count == 0) continue;
-        if (count == 1 && src[start] == '.') continue;
-        if (count == 2 && src[start] == '.' && src[start + 1] == '.') {
-            while (n > 2 && out[n - 1] != '\\') --n;
-            if (n > 2) --n;
-            continue;
-        }
-        if (n + 1 + count >= workCapacity) return false;
-        out[n++] = '\\';
-        for (int k = 0; k < count; ++k) out[n++] = upcaseChar(src[start + k]);
-    }
-    return true;
 }
 
 // The current directory of the drive below its root ("DIR\SUB", no leading
@@ -122,7 +82,7 @@ void expandOnHost(const char* name, int length, FileName& out) {
 // Whether the name is the root of a drive, which has no directory entry of
 // its own for the search to find.
 bool namesDriveRoot(const char* name) {
-    return name[0] != '\0' && name[1] == ':' && isSeparator(name[2]) && name[3] == '\0';
+    return name[0] != '\0' && name[1] == ':' && dos::isSeparator(name[2]) && name[3] == '\0';
 }
 
 // Wildcards would let the search find a name that no file has; they are
@@ -151,27 +111,6 @@ void initialize(int, char**) {
 // with the hosts that do.
 void setWarningSink(WarningSink sink) { warningSink = sink; }
 
-int parameterCount() {
-    int count = 0;
-    const char* start;
-    int length;
-    while (findWord(count + 1, start, length)) ++count;
-    return count;
-}
-
-void parameter(int index, Text<127>& out) {
-    out.clear();
-    if (index == 0) {
-        FileName own;
-        ownExecutableName(own);
-        out.assign(own);
-        return;
-    }
-    const char* start;
-    int length;
-    if (index > 0 && findWord(index, start, length)) out.assign(start, length);
-}
-
 void ownExecutableName(FileName& out) {
     out.clear();
     char name[MAX_PATH + 1];
@@ -197,7 +136,7 @@ void expandFullPath(const char* name, int length, FileName& out) {
     if (length < 0) length = 0;
     if (length > 1024) length = 1024;
     if (std::memchr(name, '\0', static_cast<size_t>(length))) return;
-    if (length >= 2 && isSeparator(name[0]) && isSeparator(name[1])) return expandOnHost(name, length, out);
+    if (length >= 2 && dos::isSeparator(name[0]) && dos::isSeparator(name[1])) return expandOnHost(name, length, out);
 
     int p = 0;
     char letter;
@@ -214,14 +153,14 @@ void expandFullPath(const char* name, int length, FileName& out) {
     int n = 0;
     expansion[n++] = letter;
     expansion[n++] = ':';
-    bool rooted = p < length && isSeparator(name[p]);
+    bool rooted = p < length && dos::isSeparator(name[p]);
     if (!rooted) {
         int dirLength;
         const char* dir = currentDirectoryOf(letter, dirLength);
-        if (!appendComponents(dir, dirLength, expansion, n)) return;
+        if (!dos::appendComponents(dir, dirLength, true, expansion, n, workCapacity)) return;
     }
-    if (!appendComponents(name + p, length - p, expansion, n)) return;
-    bool endsWithSeparator = length > p && isSeparator(name[length - 1]);
+    if (!dos::appendComponents(name + p, length - p, true, expansion, n, workCapacity)) return;
+    bool endsWithSeparator = length > p && dos::isSeparator(name[length - 1]);
     if (n == 2 || (endsWithSeparator && expansion[n - 1] != '\\')) expansion[n++] = '\\';
     out.assign(expansion, n);
 }
@@ -257,3 +196,25 @@ bool terminatedName(const FileName& name, char (&out)[nameCapacity]) {
 }
 
 }  // namespace platform::win32
+
+namespace platform::host {
+
+// Finds word number index (1-based) of the command tail; there is no quoting.
+bool findWord(int index, const char*& start, int& length) {
+    const char* p = commandTail();
+    int seen = 0;
+    while (*p) {
+        while (*p && separatesWords(*p)) ++p;
+        if (!*p) break;
+        const char* wordStart = p;
+        while (*p && !separatesWords(*p)) ++p;
+        if (++seen == index) {
+            start = wordStart;
+            length = static_cast<int>(p - wordStart);
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace platform::host
