@@ -177,19 +177,11 @@ bool guessSourceExtension() {
     return false;
 }
 
-// The root of a drive is found exactly when the drive exists.
-bool driveExists(char letter) {
-    FileName root;
-    root.assign(&letter, 1);
-    root.append(":\\");
-    return platform::entryExists(root, platform::attrEveryEntry);
-}
-
 // A source file on a drive that does not exist names nothing the compiler
 // could open: say so plainly instead of running it on a name it cannot use.
 void checkSourceDrive() {
     if (runState.runMode == RunMode::ShowDefaults) return;
-    if (!runState.sourceDrive.empty() && driveExists(runState.sourceDrive[0])) return;
+    if (!runState.sourceDrive.empty() && platform::driveExists(runState.sourceDrive[0])) return;
     LongText text;
     text.assign(runState.sourceFile);
     text.append(" cannot be found: there is no drive ");

@@ -55,6 +55,9 @@ constexpr int attrEveryEntry = 0x3F;
 constexpr int attrFilesOnly = 0x27;
 bool entryExists(const FileName& dosName, int attributeMask);
 
+// Whether the letter (either case) names a drive that exists.
+bool driveExists(char letter);
+
 // ---- Failures of file operations -----------------------------------------
 
 // A failed file operation stays pending until this is called: it returns whether

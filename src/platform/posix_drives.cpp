@@ -422,3 +422,9 @@ bool entryExists(const FileName& dosName, int attributeMask) {
 }
 
 }  // namespace platform
+
+namespace platform {
+
+bool driveExists(char letter) { return posix::driveExists(letter); }
+
+}  // namespace platform

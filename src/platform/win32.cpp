@@ -165,6 +165,13 @@ void expandFullPath(const char* name, int length, FileName& out) {
     out.assign(expansion, n);
 }
 
+bool driveExists(char letter) {
+    letter = upcaseChar(letter);
+    if (letter < 'A' || letter > 'Z') return false;
+    char root[] = {letter, ':', '\\', '\0'};
+    return GetDriveTypeA(root) != DRIVE_NO_ROOT_DIR;
+}
+
 bool entryExists(const FileName& dosName, int attributeMask) {
     char name[win32::nameCapacity];
     if (!win32::terminatedName(dosName, name) || name[0] == '\0' || holdsWildcard(name)) return false;
