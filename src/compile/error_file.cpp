@@ -246,7 +246,7 @@ void buildMacroFile(bool scanClean) {
 
     runState.commandBuffer.assign(config.macroCompilerCommand);
     platform::InsertedValues inserted;
-    expandTemplate(runState.commandBuffer, &inserted);
+    if (expandTemplate(runState.commandBuffer, &inserted)) reportCutCommandLine();
     runCommandLine(runState.commandBuffer, &inserted);
     platform::deleteFile(config.tempFileName);
 

@@ -209,6 +209,19 @@ TEST_F(CompileRun, MissingInterpreter) {
 
 // A configuration file gives the row a unique string and a lead-in that stands
 // before it: the row number is the first one after the lead-in.
+TEST_F(CompileRun, AMacroCompilerCommandCutShortIsReported) {
+    // "QMAC $M $T B N" with names of 60 and 70 characters: 140.
+    const std::string macroName = "E:" + std::string(54, 'M') + ".MAC";
+    tree.write("work/ZAV.DAT", ".PAS tpc $F >$O\r\n..T E:" + std::string(64, 'T') + ".TMP\r\n..M " + macroName + "\r\n");
+    Result r = zav({"/R", "prog.pas"}, "PROG.PAS(1): x\n");
+    const std::string cutCommand = ("QMAC " + macroName + " E:" + std::string(64, 'T') + ".TMP B N").substr(0, 127);
+    EXPECT_NE(r.out.find("ZAV Warning:  Command line longer than 127 characters, the rest is cut off\n" + cutCommand +
+                         "\n\n"),
+              std::string::npos)
+        << r.out;
+    EXPECT_EQ(r.exitCode, 1);
+}
+
 TEST_F(CompileRun, LeadInFromAConfigurationFile) {
     tree.write("work/ZAV.DAT", ".PAS \"tpc $F >$O\" \"$N.$E\" \"line\"\r\n");
     Result r = zav({"/R", "prog.pas"}, lines({"Error 85 at line 12 col 4 of prog.pas", "line 3 of other.pas"}));
