@@ -33,10 +33,6 @@ QueuedWarning queuedWarnings[8];
 int queuedCount = 0;
 WarningSink warningSink = nullptr;
 
-// The command tail is the arguments joined by single blanks, and its words are
-// split at runs of characters 0 to 32, so no word spans two arguments.
-bool separatesWords(char c) { return static_cast<unsigned char>(c) <= 32; }
-
 // PATH as a DOS list: absolute entries as DOS names (left out when no drive
 // holds them), relative ones with "/" turned into "\", an empty one as ".".
 void convertSearchPath(const char* value, LongText& out) {
@@ -159,23 +155,12 @@ bool ownExecutablePath(char* out, int capacity) {
 
 namespace platform::host {
 
-// Finds word number index (1-based) of the command tail.
+// The command tail is the arguments joined by single blanks, so its words are
+// the words of the arguments, none spanning two.
 bool findWord(int index, const char*& start, int& length) {
     int seen = 0;
-    for (int a = 1; a < argumentCount; ++a) {
-        const char* p = arguments[a];
-        while (*p) {
-            while (*p && separatesWords(*p)) ++p;
-            if (!*p) break;
-            const char* wordStart = p;
-            while (*p && !separatesWords(*p)) ++p;
-            if (++seen == index) {
-                start = wordStart;
-                length = static_cast<int>(p - wordStart);
-                return true;
-            }
-        }
-    }
+    for (int a = 1; a < argumentCount; ++a)
+        if (words::findIn(arguments[a], index, seen, start, length)) return true;
     return false;
 }
 

@@ -1,6 +1,7 @@
 // POSIX only: standard output (and standard error, for the trace), written at
 // once with write(2), nothing held back in a buffer, so a prompt is on the
 // screen before the wait that follows it.
+#include "platform/host_console.h"
 #include "platform/platform.h"
 
 #include <langinfo.h>
@@ -14,21 +15,6 @@
 namespace platform {
 
 namespace {
-
-// The ruler character is the only text that depends on the locale; the locale
-// is looked at once and put back, so nothing else comes to depend on it.
-bool consoleIsUtf8() {
-    static int decided = -1;
-    if (decided >= 0) return decided == 1;
-    decided = 0;
-    if (std::setlocale(LC_CTYPE, "")) {
-        const char* codeset = nl_langinfo(CODESET);
-        if (codeset && (strcasecmp(codeset, "UTF-8") == 0 || strcasecmp(codeset, "utf8") == 0))
-            decided = 1;
-        std::setlocale(LC_CTYPE, "C");
-    }
-    return decided == 1;
-}
 
 void writeAll(int fd, const char* bytes, int count) {
     while (count > 0) {
@@ -51,22 +37,23 @@ void writeDiagnostic(const char* bytes, int count) {
     writeAll(2, "\n", 1);
 }
 
-void writeConsoleRule(int count) {
-    static const char lineUtf8[] = "\xE2\x94\x80";  // U+2500
-    char chunk[3 * 64];
-    bool utf8 = consoleIsUtf8();
-    int width = utf8 ? 3 : 1;
-    while (count > 0) {
-        int n = count < 64 ? count : 64;
-        for (int i = 0; i < n; ++i) {
-            if (utf8)
-                std::memcpy(chunk + 3 * i, lineUtf8, 3);
-            else
-                chunk[i] = '\xC4';
-        }
-        writeConsole(chunk, n * width);
-        count -= n;
+}  // namespace platform
+
+namespace platform::host {
+
+// The ruler character is the only text that depends on the locale; the locale
+// is looked at once and put back, so nothing else comes to depend on it.
+bool consoleShowsUtf8() {
+    static int decided = -1;
+    if (decided >= 0) return decided == 1;
+    decided = 0;
+    if (std::setlocale(LC_CTYPE, "")) {
+        const char* codeset = nl_langinfo(CODESET);
+        if (codeset && (strcasecmp(codeset, "UTF-8") == 0 || strcasecmp(codeset, "utf8") == 0))
+            decided = 1;
+        std::setlocale(LC_CTYPE, "C");
     }
+    return decided == 1;
 }
 
-}  // namespace platform
+}  // namespace platform::host

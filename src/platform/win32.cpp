@@ -31,7 +31,6 @@ char expansion[workCapacity];
 // is it cut to a text.
 char variableValue[32767];
 
-bool separatesWords(char c) { return static_cast<unsigned char>(c) <= 32; }
 
 // The tail begins after the program's name: a quoted name runs to its closing
 // quote, any other to the first blank or control character.
@@ -43,7 +42,7 @@ const char* commandTail() {
         if (*p) ++p;
         return p;
     }
-    while (*p && !separatesWords(*p)) ++p;
+    while (*p && !words::separates(*p)) ++p;
     return p;
 }
 
@@ -208,20 +207,8 @@ namespace platform::host {
 
 // Finds word number index (1-based) of the command tail; there is no quoting.
 bool findWord(int index, const char*& start, int& length) {
-    const char* p = commandTail();
     int seen = 0;
-    while (*p) {
-        while (*p && separatesWords(*p)) ++p;
-        if (!*p) break;
-        const char* wordStart = p;
-        while (*p && !separatesWords(*p)) ++p;
-        if (++seen == index) {
-            start = wordStart;
-            length = static_cast<int>(p - wordStart);
-            return true;
-        }
-    }
-    return false;
+    return words::findIn(commandTail(), index, seen, start, length);
 }
 
 }  // namespace platform::host

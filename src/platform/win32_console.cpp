@@ -1,6 +1,7 @@
 // Windows only: standard output (and standard error, for diagnostics), written
 // at once with WriteFile, nothing held back in a buffer, so a prompt is on the
 // screen before the wait that follows it; and the key wait on the console.
+#include "platform/host_console.h"
 #include "platform/platform.h"
 
 #include <windows.h>
@@ -82,25 +83,6 @@ void writeDiagnostic(const char* bytes, int count) {
     writeStandard(STD_ERROR_HANDLE, "\r\n", 2);
 }
 
-// The line character of the DOS code page, unless the console shows UTF-8.
-void writeConsoleRule(int count) {
-    static const char lineUtf8[] = "\xE2\x94\x80";  // U+2500
-    char chunk[3 * 64];
-    bool utf8 = GetConsoleOutputCP() == utf8CodePage;
-    int width = utf8 ? 3 : 1;
-    while (count > 0) {
-        int n = count < 64 ? count : 64;
-        for (int i = 0; i < n; ++i) {
-            if (utf8)
-                std::memcpy(chunk + 3 * i, lineUtf8, 3);
-            else
-                chunk[i] = '\xC4';
-        }
-        writeConsole(chunk, n * width);
-        count -= n;
-    }
-}
-
 // Without a console (a pipe, a file) there is nobody to wait for.
 bool keyPressed() {
     if (!inputIsConsole()) return true;
@@ -115,3 +97,9 @@ void discardKeys() {
 }
 
 }  // namespace platform
+
+namespace platform::host {
+
+bool consoleShowsUtf8() { return GetConsoleOutputCP() == utf8CodePage; }
+
+}  // namespace platform::host
