@@ -9,15 +9,9 @@ bool traceOn = false;
 void startLine(LongText& line) { line.assign("ZAV trace: "); }
 
 void startNumberedLine(LongText& line, uint32_t lineNumber) {
-    char digits[10];
-    int count = 0;
-    do {
-        digits[count++] = static_cast<char>('0' + lineNumber % 10);
-        lineNumber /= 10;
-    } while (lineNumber > 0);
     startLine(line);
     line.append("line ");
-    while (count > 0) line.append(digits[--count]);
+    appendDecimal(line, lineNumber);
     line.append(": ");
 }
 

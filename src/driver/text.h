@@ -104,3 +104,15 @@ void stripLeadingBlanks(Text<N>& t) {
     while (n < t.length && (t.chars[n] == ' ' || t.chars[n] == '\t')) ++n;
     t.removeFront(n);
 }
+
+// Appends the number in decimal, without padding.
+template <int N>
+void appendDecimal(Text<N>& t, unsigned long value) {
+    char digits[20];
+    int count = 0;
+    do {
+        digits[count++] = static_cast<char>('0' + value % 10);
+        value /= 10;
+    } while (value > 0);
+    while (count > 0) t.append(digits[--count]);
+}
