@@ -79,9 +79,10 @@ struct TextFile {
     bool lineCut;       // the line just read goes on past 255 characters
     int bufferStart;
     int bufferEnd;
+    int blockSize;      // of each read or write: grows while the file proves long
     // Aligned: reads into a buffer that starts within a cache line cost several
     // times as much on some hosts.
-    alignas(64) char buffer[1 << 16];
+    alignas(64) char buffer[1 << 19];
 };
 
 void openTextForReading(TextFile& file, const FileName& dosName);

@@ -18,6 +18,15 @@ bool ioFailed = false;
 
 constexpr char endOfFileMark = 26;
 constexpr int textBufferSize = static_cast<int>(sizeof(TextFile::buffer));
+// A file is read and written in blocks of 64 KiB at first, twice as large after
+// each whole block up to the whole buffer: a short file costs no more reading
+// or memory than before, a long one far fewer and larger calls to the host.
+constexpr int firstBlockSize = 1 << 16;
+static_assert(textBufferSize % firstBlockSize == 0);
+
+void growBlock(TextFile& file) {
+    if (file.blockSize < textBufferSize) file.blockSize *= 2;
+}
 
 void fail() { ioFailed = true; }
 
@@ -28,6 +37,7 @@ void resetText(TextFile& file) {
     file.lineCut = false;
     file.bufferStart = 0;
     file.bufferEnd = 0;
+    file.blockSize = firstBlockSize;
 }
 
 // Reads the next block; false at the end of the file or on a failure.
@@ -35,7 +45,7 @@ bool fillBuffer(TextFile& file) {
     file.bufferStart = 0;
     file.bufferEnd = 0;
     if (file.atEnd) return false;
-    int n = host::readSome(file.handle, file.buffer, textBufferSize);
+    int n = host::readSome(file.handle, file.buffer, file.blockSize);
     if (n < 0) {
         fail();
         return false;
@@ -44,6 +54,7 @@ bool fillBuffer(TextFile& file) {
         file.atEnd = true;
         return false;
     }
+    if (n == file.blockSize) growBlock(file);
     file.bufferEnd = n;
     return true;
 }
@@ -160,10 +171,32 @@ void copyRestOfLine(TextFile& from, TextFile& to) {
 
 namespace {
 
+constexpr int pageSize = 4096;
+static_assert(firstBlockSize % pageSize == 0);
+
+// A long stretch goes to the file from where it lies, without passing through
+// the copy's buffer. Every write but the last stays a whole number of pages, so
+// that the next one starts on a page: the buffer is topped up to the next page
+// first and what is left past the last whole page goes into the buffer.
+void writeStraight(TextFile& copy, const char* bytes, int count) {
+    if (count < copy.blockSize / 2) return writeText(copy, bytes, count);
+    if (ioFailed) return;
+    if (copy.handle == host::noHandle || !copy.writing) return fail();
+    int topUp = (pageSize - copy.bufferEnd % pageSize) % pageSize;
+    writeText(copy, bytes, topUp);
+    bytes += topUp;
+    count -= topUp;
+    flushText(copy);
+    if (ioFailed) return;
+    int straight = count - count % pageSize;
+    if (straight > 0 && !host::writeAll(copy.handle, bytes, straight)) fail();
+    writeText(copy, bytes + straight, count - straight);
+}
+
 // Lines passed whole, each ending with an LF or a CR LF, written with the
 // host's line end in place of their own; in one piece where they are the same.
 void copyPassedLines(TextFile& copy, const char* bytes, int count, bool carriageReturns) {
-    if (!carriageReturns && std::strcmp(host::lineEnd, "\n") == 0) return writeText(copy, bytes, count);
+    if (!carriageReturns && std::strcmp(host::lineEnd, "\n") == 0) return writeStraight(copy, bytes, count);
     const char* end = bytes + count;
     while (bytes < end && !ioFailed) {
         const char* lineEnd = static_cast<const char*>(std::memchr(bytes, '\n', static_cast<size_t>(end - bytes)));
@@ -204,14 +237,15 @@ void writeText(TextFile& file, const char* bytes, int count) {
     if (ioFailed || count <= 0) return;
     if (file.handle == host::noHandle || !file.writing) return fail();
     while (count > 0) {
-        int room = textBufferSize - file.bufferEnd;
+        int room = file.blockSize - file.bufferEnd;
         int n = count < room ? count : room;
         std::memcpy(file.buffer + file.bufferEnd, bytes, static_cast<size_t>(n));
         file.bufferEnd += n;
         bytes += n;
         count -= n;
-        if (file.bufferEnd < textBufferSize) continue;
+        if (file.bufferEnd < file.blockSize) continue;
         flushText(file);
+        growBlock(file);
         if (ioFailed) return;
     }
 }
