@@ -32,18 +32,6 @@ struct Processing {
     int copiedTo;
 };
 
-template <int N>
-void assignDecimal(Text<N>& text, uint32_t value) {
-    char digits[10];
-    int count = 0;
-    do {
-        digits[count++] = static_cast<char>('0' + value % 10);
-        value /= 10;
-    } while (value > 0);
-    text.clear();
-    while (count > 0) text.append(digits[--count]);
-}
-
 // Without a unique string the source file's name and extension serve; without
 // a lead-in the unique text does.
 void setRecognitionTexts(const ExtensionEntry& entry) {
@@ -135,12 +123,13 @@ void annotateColumn(Processing& p, bool columnFound) {
 }
 
 void setErrorValues(const Processing& p) {
-    if (p.errorCount < 10) assignDecimal(runState.errorNumberText, p.errorCount);
-    else if (p.tenthKeyIsZero) runState.errorNumberText.assign("0");
-    else assignDecimal(runState.errorNumberText, p.errorCount);
+    runState.errorNumberText.clear();
+    if (p.errorCount >= 10 && p.tenthKeyIsZero) runState.errorNumberText.assign("0");
+    else appendDecimal(runState.errorNumberText, p.errorCount);
     runState.errorRowText.assign(p.rowDigits);
     runState.errorColText.assign(p.colDigits);
-    assignDecimal(runState.errorLineText, p.lineCount);
+    runState.errorLineText.clear();
+    appendDecimal(runState.errorLineText, p.lineCount);
 }
 
 void writeJumpMacro(Processing& p) {
