@@ -1,5 +1,5 @@
 // The buffer is searched 64 bytes at a time for the few places that need a
-// closer look: where the needle's first and last characters both match, and
+// closer look: where two of the needle's characters both match, and
 // each CR and Ctrl-Z. The line ends passed on the way are only counted.
 // SSE2 does it where the compiler offers it (every x86-64); elsewhere, or built
 // with ZAV_SCAN_PORTABLE, a plain loop gives the same results.
@@ -31,32 +31,42 @@ bool matchesAt(const char* bytes, const char* needle, int length) {
     return true;
 }
 
-// The needle's first and last characters, each with the bit that tells the
-// cases of a letter apart set, both in the character and in the byte looked at:
-// a byte then compares equal exactly when it is that character in either case.
+// Two of the needle's characters, its first and one further on, each with the
+// bit that tells the cases of a letter apart set, both in the character and in
+// the byte looked at: a byte then compares equal exactly when it is that
+// character in either case. The further one is the needle's last dot where it
+// has one, else its last character: a source file's name has a dot, which
+// stands far less often than a letter at that distance from the first (the
+// last letter would match words like "project" against "prog.c").
 struct Probe {
     char first;
     char firstCaseBit;
-    char last;
-    char lastCaseBit;
-    int span;   // from the first character to the last
+    char further;
+    char furtherCaseBit;
+    int span;   // from the first character to the further one
 };
 
 Probe probeFor(const char* needle, int length) {
     Probe p;
+    p.span = length - 1;
+    for (int j = length - 1; j > 0; --j)
+        if (needle[j] == '.') {
+            p.span = j;
+            break;
+        }
     p.firstCaseBit = isLetter(needle[0]) ? 0x20 : 0;
     p.first = static_cast<char>(needle[0] | p.firstCaseBit);
-    p.lastCaseBit = isLetter(needle[length - 1]) ? 0x20 : 0;
-    p.last = static_cast<char>(needle[length - 1] | p.lastCaseBit);
-    p.span = length - 1;
+    p.furtherCaseBit = isLetter(needle[p.span]) ? 0x20 : 0;
+    p.further = static_cast<char>(needle[p.span] | p.furtherCaseBit);
     return p;
 }
 
-// A CR, a Ctrl-Z, or a place where the needle may begin (its end lying before `end`).
+// A CR, a Ctrl-Z, or a place where the needle may begin (its further
+// character lying before `end`).
 bool isEvent(const char* at, const char* end, const Probe& probe) {
     if (*at == '\r' || *at == endOfFileMark) return true;
     return at + probe.span < end && static_cast<char>(at[0] | probe.firstCaseBit) == probe.first &&
-           static_cast<char>(at[probe.span] | probe.lastCaseBit) == probe.last;
+           static_cast<char>(at[probe.span] | probe.furtherCaseBit) == probe.further;
 }
 
 bool isStop(char c) { return c == '\n' || c == '\r' || c == endOfFileMark || isDigit(c); }
@@ -71,16 +81,16 @@ bool matters(const char* bytes, int at, int end, LinePass& p) {
         return false;
     }
     if (c == endOfFileMark) return true;
-    return matchesAt(bytes + at, p.needle, p.length);
+    return at + p.length <= end && matchesAt(bytes + at, p.needle, p.length);
 }
 
 #if ZAV_SCAN_SSE2
 
 struct Vectors {
-    __m128i firstCaseBit, first, lastCaseBit, last, cr, eof, lf, belowDigits, aboveDigits, zero;
+    __m128i firstCaseBit, first, furtherCaseBit, further, cr, eof, lf, belowDigits, aboveDigits, zero;
     explicit Vectors(const Probe& probe)
         : firstCaseBit(_mm_set1_epi8(probe.firstCaseBit)), first(_mm_set1_epi8(probe.first)),
-          lastCaseBit(_mm_set1_epi8(probe.lastCaseBit)), last(_mm_set1_epi8(probe.last)),
+          furtherCaseBit(_mm_set1_epi8(probe.furtherCaseBit)), further(_mm_set1_epi8(probe.further)),
           cr(_mm_set1_epi8('\r')), eof(_mm_set1_epi8(endOfFileMark)), lf(_mm_set1_epi8('\n')),
           belowDigits(_mm_set1_epi8('0' - 1)), aboveDigits(_mm_set1_epi8('9' + 1)), zero(_mm_setzero_si128()) {}
 };
@@ -89,7 +99,7 @@ __m128i load(const char* at) { return _mm_loadu_si128(reinterpret_cast<const __m
 
 __m128i events(__m128i bytes, const char* at, const Probe& probe, const Vectors& v) {
     __m128i begins = _mm_and_si128(_mm_cmpeq_epi8(_mm_or_si128(bytes, v.firstCaseBit), v.first),
-                                   _mm_cmpeq_epi8(_mm_or_si128(load(at + probe.span), v.lastCaseBit), v.last));
+                                   _mm_cmpeq_epi8(_mm_or_si128(load(at + probe.span), v.furtherCaseBit), v.further));
     return _mm_or_si128(begins, _mm_or_si128(_mm_cmpeq_epi8(bytes, v.cr), _mm_cmpeq_epi8(bytes, v.eof)));
 }
 
@@ -113,46 +123,6 @@ struct LineEnds {
 };
 
 unsigned maskOf(__m128i bytes) { return static_cast<unsigned>(_mm_movemask_epi8(bytes)); }
-
-// From `from` to the first event that matters, or to `end`; the LFs on the way
-// are added to `ends`.
-int skipQuiet(const char* bytes, int from, int end, LinePass& p, const Probe& probe, const Vectors& v,
-              LineEnds& ends) {
-    const int chunkLimit = end - probe.span - 4 * blockSize;   // the last start of four whole blocks
-    int i = from;
-    for (; i <= chunkLimit; i += 4 * blockSize) {
-        if (ends.blocks > 250) ends.sumUp(v);
-        const char* at = bytes + i;
-        __m128i b0 = load(at), b1 = load(at + 16), b2 = load(at + 32), b3 = load(at + 48);
-        __m128i e0 = events(b0, at, probe, v), e1 = events(b1, at + 16, probe, v);
-        __m128i e2 = events(b2, at + 32, probe, v), e3 = events(b3, at + 48, probe, v);
-        if (_mm_movemask_epi8(_mm_or_si128(_mm_or_si128(e0, e1), _mm_or_si128(e2, e3))) != 0) {
-            __m128i l0 = _mm_cmpeq_epi8(b0, v.lf), l1 = _mm_cmpeq_epi8(b1, v.lf);
-            __m128i l2 = _mm_cmpeq_epi8(b2, v.lf), l3 = _mm_cmpeq_epi8(b3, v.lf);
-            // One bit per byte of the 64, in order.
-            uint64_t found = maskOf(e0) | uint64_t{maskOf(e1)} << 16 | uint64_t{maskOf(e2)} << 32 |
-                             uint64_t{maskOf(e3)} << 48;
-            for (; found != 0; found &= found - 1) {
-                int k = std::countr_zero(found);
-                if (!matters(bytes, i + k, end, p)) continue;
-                uint64_t lineEnds = maskOf(l0) | uint64_t{maskOf(l1)} << 16 | uint64_t{maskOf(l2)} << 32 |
-                                    uint64_t{maskOf(l3)} << 48;
-                for (lineEnds &= (uint64_t{1} << k) - 1; lineEnds != 0; lineEnds &= lineEnds - 1) ++ends.counted;
-                return i + k;
-            }
-        }
-        ends.counters = _mm_sub_epi8(ends.counters, _mm_cmpeq_epi8(b0, v.lf));
-        ends.counters = _mm_sub_epi8(ends.counters, _mm_cmpeq_epi8(b1, v.lf));
-        ends.counters = _mm_sub_epi8(ends.counters, _mm_cmpeq_epi8(b2, v.lf));
-        ends.counters = _mm_sub_epi8(ends.counters, _mm_cmpeq_epi8(b3, v.lf));
-        ends.blocks += 4;
-    }
-    for (; i < end; ++i) {
-        if (isEvent(bytes + i, bytes + end, probe) && matters(bytes, i, end, p)) return i;
-        if (bytes[i] == '\n') ++ends.counted;
-    }
-    return end;
-}
 
 // The last LF in [from, before), or -1.
 int lastLineEnd(const char* bytes, int from, int before, const Vectors& v) {
@@ -192,15 +162,6 @@ struct LineEnds {
     int counted;
     int total(const Vectors&) { return counted; }
 };
-
-int skipQuiet(const char* bytes, int from, int end, LinePass& p, const Probe& probe, const Vectors&,
-              LineEnds& ends) {
-    for (int i = from; i < end; ++i) {
-        if (isEvent(bytes + i, bytes + end, probe) && matters(bytes, i, end, p)) return i;
-        if (bytes[i] == '\n') ++ends.counted;
-    }
-    return end;
-}
 
 int lastLineEnd(const char* bytes, int from, int before, const Vectors&) {
     for (int j = before - 1; j >= from; --j)
@@ -244,6 +205,106 @@ int passNeedleLine(LinePass& p, int at, int knownStart, const Vectors& v) {
     return next;
 }
 
+// What the event at `at` asks for: the search goes on past it (a CR LF, a
+// false start of the needle), past the needle's line (which is then passed
+// whole; its LF is counted by the caller), or stops there.
+enum class Step { goOn, passLine, stop };
+
+Step stepAt(LinePass& p, int at, int knownStart, const Vectors& v, int& next) {
+    if (!matters(p.bytes, at, p.end, p)) return Step::goOn;
+    if (p.bytes[at] == '\r' || p.bytes[at] == endOfFileMark) return Step::stop;
+    next = passNeedleLine(p, at, knownStart, v);
+    return next < 0 ? Step::stop : Step::passLine;
+}
+
+// Byte by byte from `from` to the first event that stops the search, or to
+// `end`; the LFs on the way are added to `ends`.
+int skipBytes(LinePass& p, int from, int& knownStart, const Probe& probe, const Vectors& v, LineEnds& ends) {
+    int i = from;
+    while (i < p.end) {
+        int next = 0;
+        Step step = isEvent(p.bytes + i, p.bytes + p.end, probe) ? stepAt(p, i, knownStart, v, next) : Step::goOn;
+        if (step == Step::stop) return i;
+        if (step == Step::passLine) {
+            ++ends.counted;   // the line end of the needle's line
+            i = next;
+            knownStart = next;
+            continue;
+        }
+        if (p.bytes[i] == '\n') ++ends.counted;
+        ++i;
+    }
+    return p.end;
+}
+
+#if ZAV_SCAN_SSE2
+
+// From `from` to the first event that stops the search, or to the end; the LFs
+// on the way are added to `ends`. A line that holds the needle without a digit
+// after it is passed without leaving the loop over blocks of 64.
+int skipQuiet(LinePass& p, int from, const Probe& probe, const Vectors& v, LineEnds& ends) {
+    const char* bytes = p.bytes;
+    const int chunkLimit = p.end - probe.span - 4 * blockSize;   // the last start of four whole blocks
+    int knownStart = from;   // a line start at or before the line of i
+    int i = from;
+    while (i <= chunkLimit) {
+        if (ends.blocks > 250) ends.sumUp(v);
+        const char* at = bytes + i;
+        __m128i b0 = load(at), b1 = load(at + 16), b2 = load(at + 32), b3 = load(at + 48);
+        __m128i l0 = _mm_cmpeq_epi8(b0, v.lf), l1 = _mm_cmpeq_epi8(b1, v.lf);
+        __m128i l2 = _mm_cmpeq_epi8(b2, v.lf), l3 = _mm_cmpeq_epi8(b3, v.lf);
+        __m128i e0 = events(b0, at, probe, v), e1 = events(b1, at + 16, probe, v);
+        __m128i e2 = events(b2, at + 32, probe, v), e3 = events(b3, at + 48, probe, v);
+        int following = i + 4 * blockSize;
+        if (_mm_movemask_epi8(_mm_or_si128(_mm_or_si128(e0, e1), _mm_or_si128(e2, e3))) != 0) {
+            // One bit per byte of the 64, in order.
+            uint64_t found = maskOf(e0) | uint64_t{maskOf(e1)} << 16 | uint64_t{maskOf(e2)} << 32 |
+                             uint64_t{maskOf(e3)} << 48;
+            while (found != 0) {
+                int k = std::countr_zero(found);
+                found &= found - 1;
+                int next = 0;
+                Step step = stepAt(p, i + k, knownStart, v, next);
+                if (step == Step::goOn) continue;
+                if (step == Step::stop) {
+                    uint64_t lineEnds = maskOf(l0) | uint64_t{maskOf(l1)} << 16 | uint64_t{maskOf(l2)} << 32 |
+                                        uint64_t{maskOf(l3)} << 48;
+                    ends.counted += std::popcount(lineEnds & ((uint64_t{1} << k) - 1));
+                    return i + k;
+                }
+                knownStart = next;
+                if (next - i <= 4 * blockSize) {
+                    // The needle's line ends within these 64 bytes, its LF
+                    // among those counted below; the rest of them is searched on.
+                    found = next - i == 4 * blockSize ? 0 : found & (~uint64_t{0} << (next - i));
+                    continue;
+                }
+                // The line ends beyond them: the search goes on from its end,
+                // and its LF is the only one between.
+                ++ends.counted;
+                following = next;
+                break;
+            }
+        }
+        ends.counters = _mm_sub_epi8(ends.counters, l0);
+        ends.counters = _mm_sub_epi8(ends.counters, l1);
+        ends.counters = _mm_sub_epi8(ends.counters, l2);
+        ends.counters = _mm_sub_epi8(ends.counters, l3);
+        ends.blocks += 4;
+        i = following;
+    }
+    return skipBytes(p, i, knownStart, probe, v, ends);
+}
+
+#else
+
+int skipQuiet(LinePass& p, int from, const Probe& probe, const Vectors& v, LineEnds& ends) {
+    int knownStart = from;
+    return skipBytes(p, from, knownStart, probe, v, ends);
+}
+
+#endif
+
 }  // namespace
 
 void passPlainLines(LinePass& p) {
@@ -253,19 +314,8 @@ void passPlainLines(LinePass& p) {
 #if ZAV_SCAN_SSE2
     ends.counters = vectors.zero;
 #endif
-    int i = p.lineStart;
-    int knownStart = p.lineStart;   // a line start at or before the line of i
-    while (true) {
-        i = skipQuiet(p.bytes, i, p.end, p, probe, vectors, ends);
-        if (i >= p.end) break;
-        int next = -1;
-        if (p.bytes[i] != '\r' && p.bytes[i] != endOfFileMark) next = passNeedleLine(p, i, knownStart, vectors);
-        if (next < 0) return passLinesBefore(p, i, ends, vectors);
-        ++ends.counted;   // the line end of the needle's line
-        i = next;
-        knownStart = next;
-    }
-    passLinesBefore(p, p.end, ends, vectors);
+    int stop = skipQuiet(p, p.lineStart, probe, vectors, ends);
+    passLinesBefore(p, stop, ends, vectors);
 }
 
 }  // namespace platform::linescan

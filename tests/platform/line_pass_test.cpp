@@ -127,6 +127,11 @@ TEST_F(LinePassTest, PassesOnlyLinesThatCannotMatter) {
         {"empty and short lines", "\n\na\nbb\n", "PROG.C", true, 4},
         {"a one-character needle", "a(b\nc (1)\n", "(", true, 1},
         {"a needle that begins with a line end's neighbour", "**\n** C:\\X 3\n", "** C:\\X", true, 1},
+        {"a word that shares the needle's ends", "a project c\nprojec.c1\nprog.c: none\n", "PROG.C", true, 3},
+        {"a dot inside the needle", "x\nmain.cpp: in\nMain.Cpp: 3\n", "MAIN.CPP", true, 2},
+        {"several dots", "a.b.c\na.b.c 1\n", "A.B.C", true, 1},
+        {"the needle cut by the end of the text", "a\nb prog.", "PROG.C", true, 1},
+        {"the needle at the end of the text", "a\nb prog.c", "PROG.C", true, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
