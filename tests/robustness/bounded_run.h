@@ -46,17 +46,7 @@ struct BoundedResult {
 
 inline BoundedResult runBounded(const BoundedRun& spec) {
     std::string program = zavBinary();
-    std::vector<std::string> argStrings = {program};
-    argStrings.insert(argStrings.end(), spec.args.begin(), spec.args.end());
-    std::vector<char*> argv;
-    for (auto& a : argStrings) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    std::vector<std::string> envStrings;
-    if (!spec.env.count("PATH")) envStrings.push_back("PATH=/usr/bin:/bin");
-    for (auto& [k, v] : spec.env) envStrings.push_back(k + "=" + v);
-    std::vector<char*> envp;
-    for (auto& e : envStrings) envp.push_back(e.data());
-    envp.push_back(nullptr);
+    SpawnVectors vectors(program, spec.args, spec.env);
 
     int outPipe[2];
     int inPipe[2] = {-1, -1};
@@ -78,7 +68,7 @@ inline BoundedResult runBounded(const BoundedRun& spec) {
     std::string oldCwd = std::filesystem::current_path().string();
     if (!spec.cwd.empty() && chdir(spec.cwd.c_str()) != 0) throw std::runtime_error("chdir failed");
     pid_t pid;
-    int rc = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
+    int rc = posix_spawn(&pid, program.c_str(), &actions, nullptr, vectors.argv.data(), vectors.envp.data());
     if (chdir(oldCwd.c_str()) != 0) throw std::runtime_error("chdir back failed");
     posix_spawn_file_actions_destroy(&actions);
     close(outPipe[1]);

@@ -64,21 +64,21 @@ bool fileExists(const std::string& hostPath) {
     return ::lstat(hostPath.c_str(), &info) == 0;
 }
 
-Result run(const Run& spec) {
-    std::string program = spec.program.empty() ? zavBinary() : spec.program;
-    std::vector<std::string> argStrings;
+SpawnVectors::SpawnVectors(const std::string& program, const std::vector<std::string>& args,
+                           const std::map<std::string, std::string>& env) {
     argStrings.push_back(program);
-    argStrings.insert(argStrings.end(), spec.args.begin(), spec.args.end());
-    std::vector<char*> argv;
+    argStrings.insert(argStrings.end(), args.begin(), args.end());
+    if (!env.count("PATH")) envStrings.push_back("PATH=/usr/bin:/bin");
+    for (const auto& [k, v] : env) envStrings.push_back(k + "=" + v);
     for (auto& a : argStrings) argv.push_back(a.data());
     argv.push_back(nullptr);
-
-    std::vector<std::string> envStrings;
-    if (!spec.env.count("PATH")) envStrings.push_back("PATH=/usr/bin:/bin");
-    for (auto& [k, v] : spec.env) envStrings.push_back(k + "=" + v);
-    std::vector<char*> envp;
     for (auto& e : envStrings) envp.push_back(e.data());
     envp.push_back(nullptr);
+}
+
+Result run(const Run& spec) {
+    std::string program = spec.program.empty() ? zavBinary() : spec.program;
+    SpawnVectors vectors(program, spec.args, spec.env);
 
     int inPipe[2], outPipe[2], errPipe[2];
     if (pipe(inPipe) || pipe(outPipe) || pipe(errPipe)) throw std::runtime_error("pipe failed");
@@ -98,7 +98,7 @@ Result run(const Run& spec) {
 
     if (::chdir(cwd.c_str()) != 0) throw std::runtime_error("chdir failed: " + cwd);
     pid_t pid;
-    int rc = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
+    int rc = posix_spawn(&pid, program.c_str(), &actions, nullptr, vectors.argv.data(), vectors.envp.data());
     if (::chdir(oldCwd.c_str()) != 0) throw std::runtime_error("chdir back failed");
     posix_spawn_file_actions_destroy(&actions);
     ::close(inPipe[0]);

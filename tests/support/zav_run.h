@@ -48,6 +48,21 @@ Result run(const Run& spec);
 // Path of the built program.
 std::string zavBinary();
 
+// The argument and environment vectors of a spawned program, kept alive
+// together: the environment is exactly `env`, plus PATH=/usr/bin:/bin when it
+// names no PATH.
+struct SpawnVectors {
+    SpawnVectors(const std::string& program, const std::vector<std::string>& args,
+                 const std::map<std::string, std::string>& env);
+    SpawnVectors(const SpawnVectors&) = delete;
+    SpawnVectors& operator=(const SpawnVectors&) = delete;
+
+    std::vector<std::string> argStrings;
+    std::vector<std::string> envStrings;
+    std::vector<char*> argv;
+    std::vector<char*> envp;
+};
+
 // Reads a whole host file; empty when it cannot be read.
 std::string readFile(const std::string& hostPath);
 bool fileExists(const std::string& hostPath);
