@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "config/config_block.h"
+#include "support/patched_image.h"
 #include "config/dos_tree.h"
 
 namespace {
@@ -20,21 +21,6 @@ using zavtest::Result;
 
 const std::string marker = patchAreaMarker;
 const std::string reading = "ZAV:  Reading configuration from C:\\CFG.DAT\n";
-
-// The stored image a run with /P- and the file ".PAS tpc $F" writes: the
-// rows after the first keep their bytes, as the reading leaves them.
-std::string expectedImage() {
-    ConfigBlock block;
-    setBuiltinDefaults(block);
-    block.pauseOnError = false;
-    block.extensionCount = 1;
-    ExtensionEntry& row = block.extensions[0];
-    row.extension.assign("PAS");
-    row.commandLine.assign("tpc $F");
-    row.uniqueString.assign("");
-    row.leadInString.assign("");
-    return std::string(reinterpret_cast<const char*>(&block), sizeof block);
-}
 
 class Patcher : public testing::Test {
 protected:
@@ -65,7 +51,7 @@ TEST_F(Patcher, WritesTheBlockAtTheByteBeforeTheMarker) {
         std::string expected = before;
         size_t at = static_cast<size_t>(c.markerAt - 1);
         expected.resize(std::max(expected.size(), at + configBlockSize), '?');
-        expected.replace(at, configBlockSize, expectedImage());
+        expected.replace(at, configBlockSize, zavtest::patchedImageForOnePasRow());
         EXPECT_EQ(tree.read("T.BIN"), expected) << c.markerAt;
     }
 }

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "config/config_block.h"
+#include "support/patched_image.h"
 #include "robustness/fault_run.h"
 #include "support/zav_run.h"
 
@@ -99,20 +100,6 @@ const std::string ioError = error + "I/O problem while attempting to write C:\\T
 const std::string corrupted = error + "C:\\T.BIN is corrupted or wrong version\n\a";
 constexpr size_t markerAt = 9000;
 
-// The block that "/P- /RCFG" with the file ".PAS tpc $F" writes.
-std::string expectedImage() {
-    ConfigBlock block;
-    setBuiltinDefaults(block);
-    block.pauseOnError = false;
-    block.extensionCount = 1;
-    ExtensionEntry& row = block.extensions[0];
-    row.extension.assign("PAS");
-    row.commandLine.assign("tpc $F");
-    row.uniqueString.assign("");
-    row.leadInString.assign("");
-    return std::string(reinterpret_cast<const char*>(&block), sizeof block);
-}
-
 enum class Executable { Unchanged, HalfWritten, Patched };
 
 struct PatcherCase {
@@ -128,9 +115,9 @@ TEST_F(ConfigFaults, PatcherFailuresLeaveTheExecutableAsTheirTableSays) {
     std::string original(10000, '.');
     original.replace(markerAt, sizeof patchAreaMarker - 1, patchAreaMarker);
     std::string patched = original;
-    patched.replace(markerAt - 1, configBlockSize, expectedImage());
+    patched.replace(markerAt - 1, configBlockSize, zavtest::patchedImageForOnePasRow());
     std::string half = original;
-    half.replace(markerAt - 1, configBlockSize / 2, expectedImage().substr(0, configBlockSize / 2));
+    half.replace(markerAt - 1, configBlockSize / 2, zavtest::patchedImageForOnePasRow().substr(0, configBlockSize / 2));
 
     const PatcherCase cases[] = {
         {"cannot be opened for writing", "open:T.BIN:1:EACCES", ioError, 129, Executable::Unchanged},
