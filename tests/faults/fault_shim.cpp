@@ -185,6 +185,19 @@ mode_t modeArgument(int flags, va_list args) {
     return hasMode ? static_cast<mode_t>(va_arg(args, int)) : 0;
 }
 
+// The one body of every open wrapper: a fault, or the real call, tracked.
+template <typename RealOpen>
+int openTracked(const char* path, int flags, RealOpen realOpen) {
+    int error = faultFor((flags & O_CREAT) ? Create : Open, path);
+    if (error) {
+        errno = error;
+        return -1;
+    }
+    int fd = realOpen();
+    if (fd >= 0) track(fd, path);
+    return fd;
+}
+
 }  // namespace
 
 extern "C" {
@@ -195,14 +208,7 @@ int open(const char* path, int flags, ...) {
     va_start(args, flags);
     mode_t mode = modeArgument(flags, args);
     va_end(args);
-    int error = faultFor((flags & O_CREAT) ? Create : Open, path);
-    if (error) {
-        errno = error;
-        return -1;
-    }
-    int fd = call(path, flags, mode);
-    if (fd >= 0) track(fd, path);
-    return fd;
+    return openTracked(path, flags, [&] { return call(path, flags, mode); });
 }
 
 int open64(const char* path, int flags, ...) {
@@ -211,14 +217,7 @@ int open64(const char* path, int flags, ...) {
     va_start(args, flags);
     mode_t mode = modeArgument(flags, args);
     va_end(args);
-    int error = faultFor((flags & O_CREAT) ? Create : Open, path);
-    if (error) {
-        errno = error;
-        return -1;
-    }
-    int fd = call(path, flags, mode);
-    if (fd >= 0) track(fd, path);
-    return fd;
+    return openTracked(path, flags, [&] { return call(path, flags, mode); });
 }
 
 int openat(int dirfd, const char* path, int flags, ...) {
@@ -227,14 +226,7 @@ int openat(int dirfd, const char* path, int flags, ...) {
     va_start(args, flags);
     mode_t mode = modeArgument(flags, args);
     va_end(args);
-    int error = faultFor((flags & O_CREAT) ? Create : Open, path);
-    if (error) {
-        errno = error;
-        return -1;
-    }
-    int fd = call(dirfd, path, flags, mode);
-    if (fd >= 0) track(fd, path);
-    return fd;
+    return openTracked(path, flags, [&] { return call(dirfd, path, flags, mode); });
 }
 
 ssize_t read(int fd, void* buffer, size_t count) {
