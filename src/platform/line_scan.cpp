@@ -1,16 +1,19 @@
 // The buffer is searched 64 bytes at a time for the few places that need a
-// closer look: where two of the needle's characters both match, and
-// each CR and Ctrl-Z. The line ends passed on the way are only counted.
-// SSE2 does it where the compiler offers it (every x86-64); elsewhere, or built
-// with ZAV_SCAN_PORTABLE, a plain loop gives the same results.
+// closer look: where two of the needle's characters both match, and each CR
+// and Ctrl-Z. The line ends passed on the way are only counted.
+// Vectors do it where the compiler offers them: 16 bytes at a time with SSE2
+// (every x86-64), and 32 with AVX2 in a second build of this same file
+// (ZAV_SCAN_WIDE, compiled for AVX2), which the program carries beside the
+// first and takes where the processor has AVX2. Elsewhere, or built with
+// ZAV_SCAN_PORTABLE, a plain loop gives the same results.
 #include "platform/line_scan.h"
 
 #include <bit>
 #include <cstdint>
 
 #if (defined(__SSE2__) || defined(_M_X64)) && !defined(ZAV_SCAN_PORTABLE)
-#include <emmintrin.h>
-#define ZAV_SCAN_SSE2 1
+#include <immintrin.h>
+#define ZAV_SCAN_VECTORS 1
 #endif
 
 namespace platform::linescan {
@@ -19,11 +22,12 @@ namespace {
 
 constexpr char endOfFileMark = 26;
 constexpr int lineHead = 255;   // the part of a line that is scanned
-constexpr int blockSize = 16;
+constexpr int blockSize = 64;   // bytes looked at in one step of the search
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 bool isLetter(char c) { return c >= 'A' && c <= 'Z'; }
 char upcase(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
+bool isStop(char c) { return c == '\n' || c == '\r' || c == endOfFileMark || isDigit(c); }
 
 bool matchesAt(const char* bytes, const char* needle, int length) {
     for (int j = 0; j < length; ++j)
@@ -61,75 +65,147 @@ Probe probeFor(const char* needle, int length) {
     return p;
 }
 
-// A CR, a Ctrl-Z, or a place where the needle may begin (its further
-// character lying before `end`).
-bool isEvent(const char* at, const char* end, const Probe& probe) {
-    if (*at == '\r' || *at == endOfFileMark) return true;
-    return at + probe.span < end && static_cast<char>(at[0] | probe.firstCaseBit) == probe.first &&
-           static_cast<char>(at[probe.span] | probe.furtherCaseBit) == probe.further;
+// A CR or a Ctrl-Z where the search stands: whether it goes on past it (the
+// CR of a CR LF) or stops there.
+bool passesLineEndMark(LinePass& p, int at) {
+    if (p.bytes[at] == endOfFileMark) return false;
+    if (at + 1 >= p.end || p.bytes[at + 1] != '\n') return false;
+    p.carriageReturns = true;
+    return true;
 }
 
-bool isStop(char c) { return c == '\n' || c == '\r' || c == endOfFileMark || isDigit(c); }
+#if ZAV_SCAN_VECTORS
 
-// Whether the event at `at` stops the quiet search: a CR (but not the CR of a
-// CR LF), a Ctrl-Z, or the needle itself.
-bool matters(const char* bytes, int at, int end, LinePass& p) {
-    char c = bytes[at];
-    if (c == '\r') {
-        if (at + 1 >= end || bytes[at + 1] != '\n') return true;
-        p.carriageReturns = true;
-        return false;
+// Bit counts written with the compiler's builtins where it has them: they
+// become instructions in place, so the two builds of this file share no
+// out-of-line code compiled for different processors.
+#if defined(__GNUC__) || defined(__clang__)
+int lowestBit(uint64_t m) { return __builtin_ctzll(m); }
+int highestBit(uint64_t m) { return 63 - __builtin_clzll(m); }
+int bitCount(uint64_t m) { return __builtin_popcountll(m); }
+#else
+int lowestBit(uint64_t m) { return std::countr_zero(m); }
+int highestBit(uint64_t m) { return 63 - std::countl_zero(m); }
+int bitCount(uint64_t m) { return std::popcount(m); }
+#endif
+
+__m128i load16(const char* at) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at)); }
+unsigned maskOf(__m128i m) { return static_cast<unsigned>(_mm_movemask_epi8(m)); }
+
+// The vector the search works in, 32 bytes in the AVX2 build, else 16.
+struct Lane {
+#ifdef __AVX2__
+    using V = __m256i;
+    static constexpr int width = 32;
+    static V load(const char* at) { return _mm256_loadu_si256(reinterpret_cast<const V*>(at)); }
+    static V all(char c) { return _mm256_set1_epi8(c); }
+    static V zero() { return _mm256_setzero_si256(); }
+    static V either(V a, V b) { return _mm256_or_si256(a, b); }
+    static V both(V a, V b) { return _mm256_and_si256(a, b); }
+    static V equal(V a, V b) { return _mm256_cmpeq_epi8(a, b); }
+    static V add(V a, V b) { return _mm256_add_epi8(a, b); }
+    static V sub(V a, V b) { return _mm256_sub_epi8(a, b); }
+    static V below(V a, V b) { return _mm256_cmpgt_epi8(b, a); }
+    static uint64_t mask(V m) { return static_cast<uint32_t>(_mm256_movemask_epi8(m)); }
+    static bool none(V m) { return _mm256_testz_si256(m, m) != 0; }
+    // The sum of all bytes, each taken as unsigned.
+    static int sum(V counts) {
+        V sums = _mm256_sad_epu8(counts, zero());
+        __m128i half = _mm_add_epi64(_mm256_castsi256_si128(sums), _mm256_extracti128_si256(sums, 1));
+        return _mm_cvtsi128_si32(half) + _mm_cvtsi128_si32(_mm_srli_si128(half, 8));
     }
-    if (c == endOfFileMark) return true;
-    return at + p.length <= end && matchesAt(bytes + at, p.needle, p.length);
-}
-
-#if ZAV_SCAN_SSE2
-
-struct Vectors {
-    __m128i firstCaseBit, first, furtherCaseBit, further, cr, eof, lf, belowDigits, aboveDigits, zero;
-    explicit Vectors(const Probe& probe)
-        : firstCaseBit(_mm_set1_epi8(probe.firstCaseBit)), first(_mm_set1_epi8(probe.first)),
-          furtherCaseBit(_mm_set1_epi8(probe.furtherCaseBit)), further(_mm_set1_epi8(probe.further)),
-          cr(_mm_set1_epi8('\r')), eof(_mm_set1_epi8(endOfFileMark)), lf(_mm_set1_epi8('\n')),
-          belowDigits(_mm_set1_epi8('0' - 1)), aboveDigits(_mm_set1_epi8('9' + 1)), zero(_mm_setzero_si128()) {}
+#else
+    using V = __m128i;
+    static constexpr int width = 16;
+    static V load(const char* at) { return load16(at); }
+    static V all(char c) { return _mm_set1_epi8(c); }
+    static V zero() { return _mm_setzero_si128(); }
+    static V either(V a, V b) { return _mm_or_si128(a, b); }
+    static V both(V a, V b) { return _mm_and_si128(a, b); }
+    static V equal(V a, V b) { return _mm_cmpeq_epi8(a, b); }
+    static V add(V a, V b) { return _mm_add_epi8(a, b); }
+    static V sub(V a, V b) { return _mm_sub_epi8(a, b); }
+    static V below(V a, V b) { return _mm_cmplt_epi8(a, b); }
+    static uint64_t mask(V m) { return maskOf(m); }
+    static bool none(V m) { return _mm_movemask_epi8(m) == 0; }
+    static int sum(V counts) {
+        V sums = _mm_sad_epu8(counts, zero());
+        return _mm_cvtsi128_si32(sums) + _mm_cvtsi128_si32(_mm_srli_si128(sums, 8));
+    }
+#endif
 };
 
-__m128i load(const char* at) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at)); }
+constexpr int lanesPerBlock = blockSize / Lane::width;
 
-__m128i events(__m128i bytes, const char* at, const Probe& probe, const Vectors& v) {
-    __m128i begins = _mm_and_si128(_mm_cmpeq_epi8(_mm_or_si128(bytes, v.firstCaseBit), v.first),
-                                   _mm_cmpeq_epi8(_mm_or_si128(load(at + probe.span), v.furtherCaseBit), v.further));
-    return _mm_or_si128(begins, _mm_or_si128(_mm_cmpeq_epi8(bytes, v.cr), _mm_cmpeq_epi8(bytes, v.eof)));
+// The bytes within [low, low + count): one addition and one comparison.
+struct ByteRange {
+    Lane::V shift, limit;
+    ByteRange(int low, int count)
+        : shift(Lane::all(static_cast<char>(128 - low))), limit(Lane::all(static_cast<char>(-128 + count))) {}
+    Lane::V in(Lane::V b) const { return Lane::below(Lane::add(b, shift), limit); }
+};
+
+struct Vectors {
+    Lane::V firstCaseBit, first, furtherCaseBit, further, lf, cr, eof;
+    // CR and Ctrl-Z are looked for among the control characters from 11 to
+    // 26, which holds both and neither TAB nor LF: one test for the two.
+    ByteRange lineEndMarks{11, 16};
+    ByteRange digits{'0', 10};
+    // The whole needle, tested in one step where it has at most 16 characters.
+    __m128i needleCaseBits, needleBytes;
+    unsigned needleBits;
+
+    Vectors(const Probe& probe, const char* needle, int length)
+        : firstCaseBit(Lane::all(probe.firstCaseBit)), first(Lane::all(probe.first)),
+          furtherCaseBit(Lane::all(probe.furtherCaseBit)), further(Lane::all(probe.further)),
+          lf(Lane::all('\n')), cr(Lane::all('\r')), eof(Lane::all(endOfFileMark)) {
+        alignas(16) char caseBits[16] = {};
+        alignas(16) char bytes[16] = {};
+        for (int j = 0; j < length && j < 16; ++j) {
+            caseBits[j] = isLetter(needle[j]) ? 0x20 : 0;
+            bytes[j] = static_cast<char>(needle[j] | caseBits[j]);
+        }
+        needleCaseBits = _mm_load_si128(reinterpret_cast<const __m128i*>(caseBits));
+        needleBytes = _mm_load_si128(reinterpret_cast<const __m128i*>(bytes));
+        needleBits = length <= 16 ? (1u << length) - 1 : 0;
+    }
+};
+
+bool needleAt(const LinePass& p, int at, const Vectors& v) {
+    if (at + p.length > p.end) return false;
+    if (v.needleBits == 0 || at + 16 > p.end) return matchesAt(p.bytes + at, p.needle, p.length);
+    __m128i b = _mm_or_si128(load16(p.bytes + at), v.needleCaseBits);
+    return (maskOf(_mm_cmpeq_epi8(b, v.needleBytes)) & v.needleBits) == v.needleBits;
 }
 
-// The LFs passed over: byte counters for whole blocks (at most 255 blocks
-// before they are summed up), and a plain count for the rest.
+// The LFs passed over: byte counters for whole blocks (at most 255 LFs in
+// each before they are summed up), and a plain count for the rest.
 struct LineEnds {
-    __m128i counters;
-    int blocks;
-    int counted;
+    Lane::V counters = Lane::zero();
+    int blocks = 0;
+    int counted = 0;
 
-    void sumUp(const Vectors& v) {
-        __m128i sums = _mm_sad_epu8(counters, v.zero);
-        counted += _mm_cvtsi128_si32(sums) + _mm_cvtsi128_si32(_mm_srli_si128(sums, 8));
-        counters = v.zero;
+    void add(Lane::V lineEndsOfBlock) {
+        counters = Lane::sub(counters, lineEndsOfBlock);
+        if (++blocks == 255 / lanesPerBlock) sumUp();
+    }
+    void sumUp() {
+        counted += Lane::sum(counters);
+        counters = Lane::zero();
         blocks = 0;
     }
-    int total(const Vectors& v) {
-        sumUp(v);
+    int total() {
+        sumUp();
         return counted;
     }
 };
 
-unsigned maskOf(__m128i bytes) { return static_cast<unsigned>(_mm_movemask_epi8(bytes)); }
-
 // The last LF in [from, before), or -1.
 int lastLineEnd(const char* bytes, int from, int before, const Vectors& v) {
     int j = before;
-    for (; j - blockSize >= from; j -= blockSize) {
-        unsigned ends = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(load(bytes + j - blockSize), v.lf)));
-        if (ends != 0) return j - blockSize + 31 - std::countl_zero(ends);
+    for (; j - Lane::width >= from; j -= Lane::width) {
+        uint64_t ends = Lane::mask(Lane::equal(Lane::load(bytes + j - Lane::width), v.lf));
+        if (ends != 0) return j - Lane::width + highestBit(ends);
     }
     while (j > from)
         if (bytes[--j] == '\n') return j;
@@ -139,13 +215,11 @@ int lastLineEnd(const char* bytes, int from, int before, const Vectors& v) {
 // The first line end, Ctrl-Z or digit in [from, end), or end.
 int findStop(const char* bytes, int from, int end, const Vectors& v) {
     int j = from;
-    for (; j + blockSize <= end; j += blockSize) {
-        __m128i b = load(bytes + j);
-        __m128i digits = _mm_and_si128(_mm_cmpgt_epi8(b, v.belowDigits), _mm_cmplt_epi8(b, v.aboveDigits));
-        __m128i ends = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(b, v.lf), _mm_cmpeq_epi8(b, v.cr)),
-                                    _mm_cmpeq_epi8(b, v.eof));
-        unsigned stops = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(digits, ends)));
-        if (stops != 0) return j + std::countr_zero(stops);
+    for (; j + Lane::width <= end; j += Lane::width) {
+        Lane::V b = Lane::load(bytes + j);
+        Lane::V ends = Lane::either(Lane::either(Lane::equal(b, v.lf), Lane::equal(b, v.cr)), Lane::equal(b, v.eof));
+        uint64_t stops = Lane::mask(Lane::either(v.digits.in(b), ends));
+        if (stops != 0) return j + lowestBit(stops);
     }
     for (; j < end; ++j)
         if (isStop(bytes[j])) return j;
@@ -155,12 +229,16 @@ int findStop(const char* bytes, int from, int end, const Vectors& v) {
 #else
 
 struct Vectors {
-    explicit Vectors(const Probe&) {}
+    Vectors(const Probe&, const char*, int) {}
 };
 
+bool needleAt(const LinePass& p, int at, const Vectors&) {
+    return at + p.length <= p.end && matchesAt(p.bytes + at, p.needle, p.length);
+}
+
 struct LineEnds {
-    int counted;
-    int total(const Vectors&) { return counted; }
+    int counted = 0;
+    int total() { return counted; }
 };
 
 int lastLineEnd(const char* bytes, int from, int before, const Vectors&) {
@@ -179,7 +257,7 @@ int findStop(const char* bytes, int from, int end, const Vectors&) {
 
 // The LFs counted before `at` end whole lines, which are passed.
 void passLinesBefore(LinePass& p, int at, LineEnds& ends, const Vectors& v) {
-    int count = ends.total(v);
+    int count = ends.total();
     if (count == 0) return;
     p.lines += count;
     p.lineStart = lastLineEnd(p.bytes, p.lineStart, at, v) + 1;
@@ -205,25 +283,35 @@ int passNeedleLine(LinePass& p, int at, int knownStart, const Vectors& v) {
     return next;
 }
 
-// What the event at `at` asks for: the search goes on past it (a CR LF, a
-// false start of the needle), past the needle's line (which is then passed
-// whole; its LF is counted by the caller), or stops there.
+// What a place that needs a closer look asks for: the search goes on past it
+// (the CR of a CR LF, another control character, a false start of the
+// needle), past the needle's line (which is then passed whole; its LF is
+// counted by the caller), or stops there.
 enum class Step { goOn, passLine, stop };
 
 Step stepAt(LinePass& p, int at, int knownStart, const Vectors& v, int& next) {
-    if (!matters(p.bytes, at, p.end, p)) return Step::goOn;
-    if (p.bytes[at] == '\r' || p.bytes[at] == endOfFileMark) return Step::stop;
+    char c = p.bytes[at];
+    if (c == '\r' || c == endOfFileMark) return passesLineEndMark(p, at) ? Step::goOn : Step::stop;
+    if (!needleAt(p, at, v)) return Step::goOn;
     next = passNeedleLine(p, at, knownStart, v);
     return next < 0 ? Step::stop : Step::passLine;
 }
 
-// Byte by byte from `from` to the first event that stops the search, or to
+// A CR, a Ctrl-Z, or a place where the needle may begin (its further
+// character lying before `end`).
+bool isPlace(const char* at, const char* end, const Probe& probe) {
+    if (*at == '\r' || *at == endOfFileMark) return true;
+    return at + probe.span < end && static_cast<char>(at[0] | probe.firstCaseBit) == probe.first &&
+           static_cast<char>(at[probe.span] | probe.furtherCaseBit) == probe.further;
+}
+
+// Byte by byte from `from` to the first place that stops the search, or to
 // `end`; the LFs on the way are added to `ends`.
 int skipBytes(LinePass& p, int from, int& knownStart, const Probe& probe, const Vectors& v, LineEnds& ends) {
     int i = from;
     while (i < p.end) {
         int next = 0;
-        Step step = isEvent(p.bytes + i, p.bytes + p.end, probe) ? stepAt(p, i, knownStart, v, next) : Step::goOn;
+        Step step = isPlace(p.bytes + i, p.bytes + p.end, probe) ? stepAt(p, i, knownStart, v, next) : Step::goOn;
         if (step == Step::stop) return i;
         if (step == Step::passLine) {
             ++ends.counted;   // the line end of the needle's line
@@ -237,63 +325,86 @@ int skipBytes(LinePass& p, int from, int& knownStart, const Probe& probe, const 
     return p.end;
 }
 
-#if ZAV_SCAN_SSE2
+#if ZAV_SCAN_VECTORS
 
-// From `from` to the first event that stops the search, or to the end; the LFs
+// The places in one lane that need a closer look. A probe character that is
+// not a letter is compared as it stands, without the case bit.
+template <bool firstIsLetter, bool furtherIsLetter>
+Lane::V placesIn(Lane::V b, const char* at, int span, const Vectors& v) {
+    Lane::V first = firstIsLetter ? Lane::either(b, v.firstCaseBit) : b;
+    Lane::V further = Lane::load(at + span);
+    if (furtherIsLetter) further = Lane::either(further, v.furtherCaseBit);
+    Lane::V begins = Lane::both(Lane::equal(first, v.first), Lane::equal(further, v.further));
+    return Lane::either(begins, v.lineEndMarks.in(b));
+}
+
+// From `from` to the first place that stops the search, or to the end; the LFs
 // on the way are added to `ends`. A line that holds the needle without a digit
-// after it is passed without leaving the loop over blocks of 64.
+// after it is passed without leaving the loop over blocks.
+template <bool firstIsLetter, bool furtherIsLetter>
 int skipQuiet(LinePass& p, int from, const Probe& probe, const Vectors& v, LineEnds& ends) {
     const char* bytes = p.bytes;
-    const int chunkLimit = p.end - probe.span - 4 * blockSize;   // the last start of four whole blocks
+    const int span = probe.span;
+    const int blockLimit = p.end - span - blockSize;   // the last start of a whole block
     int knownStart = from;   // a line start at or before the line of i
     int i = from;
-    while (i <= chunkLimit) {
-        if (ends.blocks > 250) ends.sumUp(v);
+    while (i <= blockLimit) {
         const char* at = bytes + i;
-        __m128i b0 = load(at), b1 = load(at + 16), b2 = load(at + 32), b3 = load(at + 48);
-        __m128i l0 = _mm_cmpeq_epi8(b0, v.lf), l1 = _mm_cmpeq_epi8(b1, v.lf);
-        __m128i l2 = _mm_cmpeq_epi8(b2, v.lf), l3 = _mm_cmpeq_epi8(b3, v.lf);
-        __m128i e0 = events(b0, at, probe, v), e1 = events(b1, at + 16, probe, v);
-        __m128i e2 = events(b2, at + 32, probe, v), e3 = events(b3, at + 48, probe, v);
-        int following = i + 4 * blockSize;
-        if (_mm_movemask_epi8(_mm_or_si128(_mm_or_si128(e0, e1), _mm_or_si128(e2, e3))) != 0) {
-            // One bit per byte of the 64, in order.
-            uint64_t found = maskOf(e0) | uint64_t{maskOf(e1)} << 16 | uint64_t{maskOf(e2)} << 32 |
-                             uint64_t{maskOf(e3)} << 48;
+        Lane::V lineEnds[lanesPerBlock], places[lanesPerBlock];
+        for (int j = 0; j < lanesPerBlock; ++j) {
+            Lane::V b = Lane::load(at + j * Lane::width);
+            lineEnds[j] = Lane::equal(b, v.lf);
+            places[j] = placesIn<firstIsLetter, furtherIsLetter>(b, at + j * Lane::width, span, v);
+        }
+        Lane::V anyPlace = places[0], allLineEnds = lineEnds[0];
+        for (int j = 1; j < lanesPerBlock; ++j) {
+            anyPlace = Lane::either(anyPlace, places[j]);
+            allLineEnds = Lane::add(allLineEnds, lineEnds[j]);
+        }
+        int following = i + blockSize;
+        if (!Lane::none(anyPlace)) {
+            // One bit per byte of the block, in order.
+            uint64_t found = 0, lineEndBits = 0;
+            for (int j = 0; j < lanesPerBlock; ++j) {
+                found |= Lane::mask(places[j]) << (j * Lane::width);
+                lineEndBits |= Lane::mask(lineEnds[j]) << (j * Lane::width);
+            }
             while (found != 0) {
-                int k = std::countr_zero(found);
+                int k = lowestBit(found);
                 found &= found - 1;
                 int next = 0;
                 Step step = stepAt(p, i + k, knownStart, v, next);
                 if (step == Step::goOn) continue;
                 if (step == Step::stop) {
-                    uint64_t lineEnds = maskOf(l0) | uint64_t{maskOf(l1)} << 16 | uint64_t{maskOf(l2)} << 32 |
-                                        uint64_t{maskOf(l3)} << 48;
-                    ends.counted += std::popcount(lineEnds & ((uint64_t{1} << k) - 1));
+                    ends.counted += bitCount(lineEndBits & ((uint64_t{1} << k) - 1));
                     return i + k;
                 }
                 knownStart = next;
-                if (next - i <= 4 * blockSize) {
-                    // The needle's line ends within these 64 bytes, its LF
-                    // among those counted below; the rest of them is searched on.
-                    found = next - i == 4 * blockSize ? 0 : found & (~uint64_t{0} << (next - i));
+                if (next - i <= blockSize) {
+                    // The needle's line ends within the block, its LF among
+                    // those counted below; the rest of the block is searched on.
+                    found = next - i == blockSize ? 0 : found & (~uint64_t{0} << (next - i));
                     continue;
                 }
-                // The line ends beyond them: the search goes on from its end,
-                // and its LF is the only one between.
+                // The line ends beyond the block: the search goes on from its
+                // end, and its LF is the only one between.
                 ++ends.counted;
                 following = next;
                 break;
             }
         }
-        ends.counters = _mm_sub_epi8(ends.counters, l0);
-        ends.counters = _mm_sub_epi8(ends.counters, l1);
-        ends.counters = _mm_sub_epi8(ends.counters, l2);
-        ends.counters = _mm_sub_epi8(ends.counters, l3);
-        ends.blocks += 4;
+        ends.add(allLineEnds);
         i = following;
     }
     return skipBytes(p, i, knownStart, probe, v, ends);
+}
+
+int skipQuiet(LinePass& p, int from, const Probe& probe, const Vectors& v, LineEnds& ends) {
+    if (probe.firstCaseBit != 0)
+        return probe.furtherCaseBit != 0 ? skipQuiet<true, true>(p, from, probe, v, ends)
+                                         : skipQuiet<true, false>(p, from, probe, v, ends);
+    return probe.furtherCaseBit != 0 ? skipQuiet<false, true>(p, from, probe, v, ends)
+                                     : skipQuiet<false, false>(p, from, probe, v, ends);
 }
 
 #else
@@ -305,17 +416,36 @@ int skipQuiet(LinePass& p, int from, const Probe& probe, const Vectors& v, LineE
 
 #endif
 
-}  // namespace
-
-void passPlainLines(LinePass& p) {
+void pass(LinePass& p) {
     const Probe probe = probeFor(p.needle, p.length);
-    const Vectors vectors(probe);
-    LineEnds ends{};
-#if ZAV_SCAN_SSE2
-    ends.counters = vectors.zero;
-#endif
+    const Vectors vectors(probe, p.needle, p.length);
+    LineEnds ends;
     int stop = skipQuiet(p, p.lineStart, probe, vectors, ends);
     passLinesBefore(p, stop, ends, vectors);
 }
+
+}  // namespace
+
+#ifdef ZAV_SCAN_WIDE
+
+void passPlainLinesWide(LinePass& p) { pass(p); }
+
+#else
+
+void passPlainLinesNarrow(LinePass& p) { pass(p); }
+
+#ifdef ZAV_SCAN_HAS_WIDE
+bool wideScanAvailable() { return __builtin_cpu_supports("avx2"); }
+#else
+bool wideScanAvailable() { return false; }
+void passPlainLinesWide(LinePass& p) { pass(p); }
+#endif
+
+void passPlainLines(LinePass& p) {
+    if (wideScanAvailable()) return passPlainLinesWide(p);
+    pass(p);
+}
+
+#endif
 
 }  // namespace platform::linescan

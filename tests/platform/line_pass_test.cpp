@@ -2,9 +2,11 @@
 // change nothing: the lines read one by one, their numbers and the copy are
 // the same as when every line is read, and only lines that cannot matter are
 // passed.
+#include <cstring>
 #include <memory>
 #include <random>
 
+#include "platform/line_scan.h"
 #include "platform_fixture.h"
 
 namespace zavtest {
@@ -154,7 +156,7 @@ TEST_F(LinePassTest, CarriageReturnLineEndsPassAndAreCopiedAsTheHostsOwn) {
 TEST_F(LinePassTest, RandomTextsGiveTheSameLines) {
     std::mt19937 random(7);
     const char* pieces[] = {"prog.c", "PROG.C", "Prog.c", "prog", ".c", "1", "42", ":", "(", " ",
-                            "error", "ERROR", "x", "\r\n", "\r", "\n", "\n", "\n", "\n", "\t"};
+                            "error", "ERROR", "x", "\r\n", "\r", "\n", "\n", "\n", "\n", "\t", "\v", "\f"};
     const char* needles[] = {"PROG.C", "ERROR", "(", "C"};
     for (int round = 0; round < 24; ++round) {
         std::string text;
@@ -177,6 +179,38 @@ TEST_F(LinePassTest, BulkOfPlainLinesGoesInOneStep) {
     text += "prog.c:3:1: error: here\n";
     // All but the few lines that reach across the end of a buffer.
     EXPECT_GT(expectSameAsLineByLine(text, "PROG.C", true, true), 19950);
+}
+
+// The scan in steps of 32 bytes against the one in steps of 16, from every
+// line start of texts where each kind of place that needs a closer look
+// stands at every distance from the ends of a step.
+TEST(LineScanWidths, WideStepsGiveTheSameResultsAsNarrowOnes) {
+    if (!platform::linescan::wideScanAvailable()) GTEST_SKIP() << "no AVX2 here";
+    std::mt19937 random(11);
+    const char* pieces[] = {"prog.c", "PROG.C", "pRoG.c", "prog", "p", ".c", "a.b", "A.B 1", "7", ":", " ",
+                            "\r\n", "\r", "\n", "\n", "\x1A", "\v", "\t", "xxxxxxxxxxxxxxxx"};
+    const char* needles[] = {"PROG.C", "P", "A.B", ".C", "1.C", "A.B.C.D.E.F.G.H.I"};
+    for (int round = 0; round < 400; ++round) {
+        std::string text;
+        size_t size = random() % 3000;
+        while (text.size() < size) {
+            if (random() % 40 == 0) text += std::string(200 + random() % 200, 'q');
+            text += pieces[random() % (sizeof pieces / sizeof *pieces)];
+        }
+        const char* needle = needles[round % 6];
+        int length = static_cast<int>(std::strlen(needle));
+        for (size_t start = 0; start <= text.size(); ++start) {
+            if (start > 0 && text[start - 1] != '\n') continue;
+            platform::linescan::LinePass narrow{text.data(), static_cast<int>(text.size()), needle, length,
+                                                round % 4 != 0, static_cast<int>(start), 0, false};
+            platform::linescan::LinePass wide = narrow;
+            platform::linescan::passPlainLinesNarrow(narrow);
+            platform::linescan::passPlainLinesWide(wide);
+            ASSERT_EQ(wide.lineStart, narrow.lineStart) << "round " << round << ", from " << start;
+            ASSERT_EQ(wide.lines, narrow.lines) << "round " << round << ", from " << start;
+            ASSERT_EQ(wide.carriageReturns, narrow.carriageReturns) << "round " << round << ", from " << start;
+        }
+    }
 }
 
 }  // namespace
