@@ -82,7 +82,7 @@ struct TextFile {
     int blockSize;      // of each read or write: grows while the file proves long
     // Aligned: reads into a buffer that starts within a cache line cost several
     // times as much on some hosts.
-    alignas(64) char buffer[1 << 19];
+    alignas(64) char buffer[1 << 20];
 };
 
 void openTextForReading(TextFile& file, const FileName& dosName);
