@@ -15,6 +15,9 @@
 #include <immintrin.h>
 #define ZAV_SCAN_VECTORS 1
 #endif
+#ifdef ZAV_SCAN_HAS_WIDE
+#include <cpuid.h>
+#endif
 
 namespace platform::linescan {
 
@@ -435,7 +438,30 @@ void passPlainLinesWide(LinePass& p) { pass(p); }
 void passPlainLinesNarrow(LinePass& p) { pass(p); }
 
 #ifdef ZAV_SCAN_HAS_WIDE
-bool wideScanAvailable() { return __builtin_cpu_supports("avx2"); }
+
+namespace {
+
+// AVX2 needs the processor to have it and the operating system to save the
+// 32-byte registers (XCR0 bits 1 and 2, readable once OSXSAVE is set).
+bool processorHasAvx2() {
+    unsigned a, b, c, d;
+    if (!__get_cpuid(1, &a, &b, &c, &d) || !(c & bit_OSXSAVE) || !(c & bit_AVX)) return false;
+    unsigned low, high;
+    __asm__("xgetbv" : "=a"(low), "=d"(high) : "c"(0));
+    if ((low & 6) != 6) return false;
+    return __get_cpuid_count(7, 0, &a, &b, &c, &d) && (b & bit_AVX2);
+}
+
+// Asked once: in a virtual machine every cpuid is a trip to the host.
+int avx2Known = -1;
+
+}  // namespace
+
+bool wideScanAvailable() {
+    if (avx2Known < 0) avx2Known = processorHasAvx2() ? 1 : 0;
+    return avx2Known == 1;
+}
+
 #else
 bool wideScanAvailable() { return false; }
 void passPlainLinesWide(LinePass& p) { pass(p); }
