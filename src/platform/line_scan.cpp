@@ -181,8 +181,8 @@ bool needleAt(const LinePass& p, int at, const Vectors& v) {
     return (maskOf(_mm_cmpeq_epi8(b, v.needleBytes)) & v.needleBits) == v.needleBits;
 }
 
-// The LFs passed over: byte counters for whole blocks (at most 255 LFs in
-// each before they are summed up), and a plain count for the rest.
+// The LFs passed over: a counter per byte of a lane for whole blocks, summed
+// up before any of them can pass 255, and a plain count for the rest.
 struct LineEnds {
     Lane::V counters = Lane::zero();
     int blocks = 0;
