@@ -6,11 +6,11 @@
 #include <vector>
 
 #include "compile/expand.h"
-#include "config/config_block.h"
-#include "driver/run_state.h"
+#include "core/config_block.h"
+#include "core/run_state.h"
 #include "driver/switches.h"
 #include "platform/platform.h"
-#include "platform/posix_drives.h"
+#include "platform/posix_host.h"
 #include "platform/posix_shell_quote.h"
 #include "support.h"
 #include "targets.h"

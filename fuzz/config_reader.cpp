@@ -2,10 +2,10 @@
 // succeeds, the /S listing of what it set.
 #include <cstring>
 
-#include "config/config_block.h"
+#include "core/config_block.h"
 #include "config/config_reader.h"
-#include "config/defaults_listing.h"
-#include "driver/run_state.h"
+#include "driver/defaults_listing.h"
+#include "core/run_state.h"
 #include "platform/platform.h"
 #include "support.h"
 #include "targets.h"

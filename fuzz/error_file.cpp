@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "compile/error_file.h"
-#include "config/config_block.h"
-#include "driver/run_state.h"
+#include "core/config_block.h"
+#include "core/run_state.h"
 #include "platform/platform.h"
 #include "support.h"
 #include "targets.h"

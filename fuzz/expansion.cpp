@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "compile/expand.h"
-#include "config/config_block.h"
-#include "driver/run_state.h"
+#include "core/config_block.h"
+#include "core/run_state.h"
 #include "platform/platform.h"
 #include "platform/posix_shell_quote.h"
 #include "support.h"

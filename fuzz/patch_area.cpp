@@ -7,7 +7,7 @@
 #include <cstring>
 #include <string>
 
-#include "config/config_block.h"
+#include "core/config_block.h"
 #include "config/patch_area.h"
 #include "platform/platform.h"
 #include "support.h"

@@ -28,8 +28,6 @@ void removeScratch() {
     std::filesystem::remove_all(scratchName, ignored);
 }
 
-void ignoreWarning(const char*, int) {}
-
 }  // namespace
 
 const std::string& scratchRoot() {
@@ -63,7 +61,6 @@ void startPlatform(int argc, const char* const* argv, const std::string& extraMa
     setenv("ZAV_DRIVES", mapping.c_str(), 1);
     unsetenv("TMP");
     platform::initialize(argc, pointers.data());
-    platform::setWarningSink(ignoreWarning);
 }
 
 void startPlatform() {

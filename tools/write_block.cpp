@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "config/config_block.h"
+#include "core/config_block.h"
 
 int main(int argc, char** argv) {
     if (argc != 2) {

@@ -1,6 +1,6 @@
 #include "compile/compiler_run.h"
 
-#include "driver/messages.h"
+#include "core/messages.h"
 
 void runCommandLine(const CommandText& command, const platform::InsertedValues* inserted) {
     // The echo comes first, so that a failed start still shows what was tried.

@@ -2,11 +2,12 @@
 
 #include "compile/compiler_run.h"
 #include "compile/expand.h"
+#include "compile/line_scan.h"
 #include "compile/scanner.h"
 #include "compile/trace.h"
-#include "config/config_block.h"
-#include "driver/messages.h"
-#include "driver/run_state.h"
+#include "core/config_block.h"
+#include "core/messages.h"
+#include "core/run_state.h"
 #include "platform/platform.h"
 
 namespace {
@@ -192,8 +193,7 @@ bool scanErrorFile(Processing& p, bool readOk) {
         // The trace must see every line that holds the unique text.
         int passed = 0;
         if (!tracing())
-            passed = platform::passLinesWithout(errorFile, needle.data(), needle.size(), digitAfter,
-                                                config.writeErrorCopy ? &errorCopy : nullptr);
+            passed = passLinesWithout(errorFile, needle, digitAfter, config.writeErrorCopy ? &errorCopy : nullptr);
         if (passed > 0) {
             p.lineCount += static_cast<uint32_t>(passed);
             if (config.writeErrorCopy) p.plainLineCopied = true;

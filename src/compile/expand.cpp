@@ -1,7 +1,7 @@
 #include "compile/expand.h"
 
-#include "config/config_block.h"
-#include "driver/run_state.h"
+#include "core/config_block.h"
+#include "core/run_state.h"
 
 namespace {
 

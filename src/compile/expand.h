@@ -1,7 +1,7 @@
 // Filling in the $-variables of a template.
 #pragma once
 
-#include "driver/text.h"
+#include "base/text.h"
 #include "platform/platform.h"
 
 // Expands the text in place, cut to its own capacity. When `inserted` is given,

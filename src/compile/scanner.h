@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "driver/text.h"
+#include "base/text.h"
 
 struct ScanState {
     LongText scanLine;   // the line, upper-cased

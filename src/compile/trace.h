@@ -22,7 +22,7 @@
 #include <cstdint>
 
 #include "compile/scanner.h"
-#include "driver/text.h"
+#include "base/text.h"
 
 // Decides from ZAV_TRACE whether this scan is traced and, if so, names the
 // error file and the two texts. Called once before the error file is read.

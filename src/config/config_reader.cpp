@@ -1,10 +1,10 @@
 #include "config/config_reader.h"
 
-#include "config/config_block.h"
+#include "core/config_block.h"
 #include "config/config_values.h"
-#include "driver/locator.h"
-#include "driver/messages.h"
-#include "driver/run_state.h"
+#include "core/locator.h"
+#include "core/messages.h"
+#include "core/run_state.h"
 #include "platform/platform.h"
 
 namespace {

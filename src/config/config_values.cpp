@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "driver/messages.h"
+#include "core/messages.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 // character or one field of an extension line.
 #pragma once
 
-#include "config/config_block.h"
-#include "driver/text.h"
+#include "core/config_block.h"
+#include "base/text.h"
 
 // Off exactly when the value begins with "OFF" in any case; any other value,
 // the empty one included, turns the flag on.

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "config/config_block.h"
+#include "core/config_block.h"
 
 namespace {
 

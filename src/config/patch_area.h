@@ -1,7 +1,7 @@
 // Finding the configuration block inside an executable by its marker.
 #pragma once
 
-#include "driver/text.h"
+#include "base/text.h"
 #include "platform/platform.h"
 
 // Searches the last 3748 bytes of the open file for the marker. On true the file

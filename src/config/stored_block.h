@@ -1,7 +1,7 @@
 // The configuration block stored in the tail of the program's own executable.
 #pragma once
 
-#include "config/config_block.h"
+#include "core/config_block.h"
 
 // Loads the stored block into `config`; a file without one (a stripped copy)
 // leaves the compiled-in defaults. Returns whether a stored block was found.

@@ -3,21 +3,22 @@
 #include "compile/compiler_run.h"
 #include "compile/error_file.h"
 #include "compile/expand.h"
-#include "config/config_block.h"
+#include "core/config_block.h"
 #include "config/config_reader.h"
-#include "config/defaults_listing.h"
+#include "driver/defaults_listing.h"
 #include "config/patcher.h"
 #include "config/stored_block.h"
 #include "driver/help.h"
-#include "driver/messages.h"
-#include "driver/run_state.h"
+#include "core/messages.h"
+#include "core/run_state.h"
 #include "driver/switches.h"
 #include "platform/platform.h"
 
 namespace {
 
-void reportPlatformWarning(const char* text, int length) {
-    reportMessage(MessageKind::Warning, text, length);
+void reportPlatformWarnings() {
+    LongText warning;
+    while (platform::takeWarning(warning)) reportMessage(MessageKind::Warning, warning);
 }
 
 void compileSourceFile() {
@@ -41,7 +42,7 @@ void compileSourceFile() {
 }  // namespace
 
 int runProgram() {
-    platform::setWarningSink(reportPlatformWarning);
+    reportPlatformWarnings();
     setBuiltinDefaults(config);
     loadStoredBlock();
     initRunState();

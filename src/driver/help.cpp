@@ -1,8 +1,8 @@
 #include "driver/help.h"
 
-#include "config/config_block.h"
-#include "driver/messages.h"
-#include "driver/run_state.h"
+#include "core/config_block.h"
+#include "core/messages.h"
+#include "core/run_state.h"
 
 namespace {
 

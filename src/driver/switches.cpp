@@ -2,11 +2,11 @@
 
 #include <cstdint>
 
-#include "config/config_block.h"
-#include "driver/locator.h"
-#include "driver/messages.h"
-#include "driver/path_split.h"
-#include "driver/run_state.h"
+#include "core/config_block.h"
+#include "core/locator.h"
+#include "core/messages.h"
+#include "base/path_split.h"
+#include "core/run_state.h"
 #include "platform/platform.h"
 
 namespace {

@@ -3,7 +3,7 @@
 // Truly host-independent: whether the console shows UTF-8 is the host file's.
 #include <cstring>
 
-#include "platform/host_console.h"
+#include "platform/host.h"
 #include "platform/platform.h"
 
 namespace platform {

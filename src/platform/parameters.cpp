@@ -1,7 +1,7 @@
 // The program parameters, the same on every host: the words of the command
 // tail, and parameter 0, the running program's own full name.
 // Truly host-independent: the tail itself is the host file's.
-#include "platform/host_parameters.h"
+#include "platform/host.h"
 #include "platform/platform.h"
 
 namespace platform {

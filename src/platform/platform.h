@@ -1,26 +1,28 @@
 // The operating-system services the program uses, as free functions over DOS
 // names. Every name handed in or out is a DOS name (drive letter, colon,
 // backslash path); each platform file turns them into what its host needs.
-// One source file per host implements this header: posix.cpp, later win32.cpp.
-// Nothing outside src/platform includes an operating-system header.
+// Each host implements it in files of its own, one per service (posix_files.cpp
+// beside win32_files.cpp, ...); the portable files (text_files.cpp, ...) hold
+// what is the same on every host. Nothing outside src/platform includes an
+// operating-system header.
 #pragma once
 
 #include <cstdint>
 
-#include "driver/text.h"
+#include "base/text.h"
 
 namespace platform {
 
 // ---- Start-up, parameters, end ------------------------------------------
 
 // Called first by main with its arguments. Reads the drive mapping; problems
-// with it are reported later through the warning sink.
+// with it wait for takeWarning.
 void initialize(int argc, char** argv);
 
-// Receives the platform's own Warnings (a malformed drive mapping, a refused work
-// directory), so that they reach the user in the program's message form.
-using WarningSink = void (*)(const char* text, int length);
-void setWarningSink(WarningSink sink);
+// The platform's own Warnings found at start-up (a malformed drive mapping, a
+// refused work directory), one per call, oldest first, so that they reach the
+// user in the program's message form; false when none is left.
+bool takeWarning(LongText& text);
 
 // The words of the command tail, split at runs of characters 0 to 32, no quoting.
 // Parameter 0 is the running program's full name; one beyond the last is empty.
@@ -92,14 +94,18 @@ void readLine(TextFile& file, LongText& line);
 // Writes the part of the line just read that lay beyond its 255 characters, so
 // that a copy of a file loses nothing; nothing when the line was not cut.
 void copyRestOfLine(TextFile& from, TextFile& to);
-// Passes, from the read position, over the whole buffered lines that cannot hold
-// `needle` (upper case; a to z compared blind to case) among their first 255
-// characters, or, with digitAfter, that hold no digit after its first
-// occurrence there; each line passed is written to `copy`, when given, as read
-// and with its line end. Stops before the first line it cannot pass and
-// returns the number of lines passed: 0 tells the caller to read the next line
-// as usual. Only a speed-up: reading every line gives the same result.
-int passLinesWithout(TextFile& file, const char* needle, int length, bool digitAfter, TextFile* copy);
+// The bytes read ahead at the read position of a file open for reading, for a
+// reader that can take whole lines at once instead of one by one. None while a
+// failure is pending or while the rest of a cut line is still to be passed.
+struct ReadAhead {
+    const char* bytes;
+    int count;
+};
+ReadAhead readAhead(TextFile& file);
+// Takes the first `count` bytes read ahead as read. They must be whole lines,
+// each ending with an LF or a CR LF (with crLf, some of them end with CR LF);
+// with `copy`, they are written to it as lines with the host's line end.
+void takeWholeLines(TextFile& file, int count, bool crLf, TextFile* copy);
 bool endOfText(TextFile& file);
 void writeText(TextFile& file, const char* bytes, int count);
 void writeLineEnd(TextFile& file);

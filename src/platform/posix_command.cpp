@@ -9,7 +9,7 @@
 #include <cstdlib>
 
 #include "platform/platform.h"
-#include "platform/posix_drives.h"
+#include "platform/posix_host.h"
 #include "platform/posix_shell_quote.h"
 
 #ifdef __APPLE__

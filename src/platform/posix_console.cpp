@@ -1,7 +1,7 @@
 // POSIX only: standard output (and standard error, for the trace), written at
 // once with write(2), nothing held back in a buffer, so a prompt is on the
 // screen before the wait that follows it.
-#include "platform/host_console.h"
+#include "platform/host.h"
 #include "platform/platform.h"
 
 #include <langinfo.h>

@@ -1,9 +1,8 @@
 // POSIX only: DOS drives over host directories. Every DOS name of the program
 // becomes a host path here, at the moment a file is touched, and host paths the
-// system hands us become DOS names. See posix_drives.h for the shared part.
-#include "platform/dos_path.h"
+// system hands us become DOS names. See posix_host.h for the shared part.
+#include "base/path_steps.h"
 #include "platform/platform.h"
-#include "platform/posix_drives.h"
 #include "platform/posix_host.h"
 
 #include <dirent.h>
@@ -58,7 +57,7 @@ Drive* driveOf(char letter) {
     return d.mapped ? &d : nullptr;
 }
 
-void warn(const LongText& text) { reportWarning(text.data(), text.size()); }
+void warn(const LongText& text) { reportWarning(text); }
 
 // Maps the letter onto an existing directory; false (and nothing mapped) when
 // the directory cannot be resolved.
@@ -243,12 +242,12 @@ bool expandDos(const char* name, int length, bool upcase, char* out, int capacit
     n = 0;
     out[n++] = letter;
     out[n++] = ':';
-    bool rooted = p < length && dos::isSeparator(name[p]);
+    bool rooted = p < length && isPathSeparator(name[p]);
     if (!rooted && letter == currentDrive &&
-        !dos::appendComponents(currentDos, currentDosLength, false, out, n, capacity))
+        !appendPathSteps(currentDos, currentDosLength, false, out, n, capacity))
         return false;
-    if (!dos::appendComponents(name + p, length - p, upcase, out, n, capacity)) return false;
-    bool endsWithSeparator = length > p && dos::isSeparator(name[length - 1]);
+    if (!appendPathSteps(name + p, length - p, upcase, out, n, capacity)) return false;
+    bool endsWithSeparator = length > p && isPathSeparator(name[length - 1]);
     if (n + 2 >= capacity) return false;
     if (n == 2 || (endsWithSeparator && out[n - 1] != '\\')) out[n++] = '\\';
     out[n] = '\0';
@@ -420,10 +419,6 @@ bool entryExists(const FileName& dosName, int attributeMask) {
     if (S_ISDIR(info.st_mode)) return (attributeMask & attrDirectory) != 0;
     return true;
 }
-
-}  // namespace platform
-
-namespace platform {
 
 bool driveExists(char letter) { return posix::driveExists(letter); }
 

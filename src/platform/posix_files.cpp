@@ -1,8 +1,7 @@
 // POSIX only: the raw file operations under the portable text files, byte
 // files, delete and rename. Every failure is left pending for the caller.
-#include "platform/host_files.h"
+#include "platform/host.h"
 #include "platform/platform.h"
-#include "platform/posix_drives.h"
 #include "platform/posix_host.h"
 
 #include <fcntl.h>
@@ -39,21 +38,6 @@ int openWithoutBlocking(const char* host, int flags) {
 bool readsAsText(int fd) {
     struct stat info;
     return fstat(fd, &info) == 0 && (S_ISREG(info.st_mode) || S_ISFIFO(info.st_mode));
-}
-
-// Writes all bytes or fails: a short write is a failure.
-int writeFully(int fd, const char* bytes, int count) {
-    int done = 0;
-    while (done < count) {
-        ssize_t n = write(fd, bytes + done, static_cast<size_t>(count - done));
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            fail();
-            return done;
-        }
-        done += static_cast<int>(n);
-    }
-    return done;
 }
 
 // Whether the open file is the running program's own executable, which is in
@@ -102,8 +86,12 @@ int readSome(intptr_t handle, char* bytes, int count) {
     }
 }
 
-bool writeAll(intptr_t handle, const char* bytes, int count) {
-    return writeFully(static_cast<int>(handle), bytes, count) == count;
+int writeSome(intptr_t handle, const char* bytes, int count) {
+    while (true) {
+        ssize_t n = write(static_cast<int>(handle), bytes, static_cast<size_t>(count));
+        if (n < 0 && errno == EINTR) continue;
+        return n <= 0 ? -1 : static_cast<int>(n);
+    }
 }
 
 bool closeHandle(intptr_t handle) { return close(static_cast<int>(handle)) == 0; }
@@ -153,42 +141,6 @@ int32_t fileSize(ByteFile& file) {
 
 void seekTo(ByteFile& file, int32_t position) {
     if (file.handle < 0 || position < 0 || lseek(file.handle, position, SEEK_SET) < 0) fail();
-}
-
-int readBytes(ByteFile& file, void* bytes, int count) {
-    if (ioFailurePending() || count <= 0) return 0;
-    if (file.handle < 0) {
-        fail();
-        return 0;
-    }
-    char* out = static_cast<char*>(bytes);
-    int done = 0;
-    while (done < count) {
-        ssize_t n = read(file.handle, out + done, static_cast<size_t>(count - done));
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            fail();
-            break;
-        }
-        if (n == 0) break;
-        done += static_cast<int>(n);
-    }
-    return done;
-}
-
-int writeBytes(ByteFile& file, const void* bytes, int count) {
-    if (ioFailurePending() || count <= 0) return 0;
-    if (file.handle < 0) {
-        fail();
-        return 0;
-    }
-    return writeFully(static_cast<int>(file.handle), static_cast<const char*>(bytes), count);
-}
-
-void closeBytes(ByteFile& file) {
-    if (file.handle < 0) return;
-    if (close(file.handle) != 0) fail();
-    file.handle = -1;
 }
 
 // ---- Whole files --------------------------------------------------------------

@@ -1,12 +1,26 @@
 // POSIX only: what the POSIX platform files share among themselves and nothing
-// else sees. Every function here may assume a POSIX host.
+// else sees, the drive mapping that carries DOS names onto host paths above all.
+// Every function here may assume a POSIX host.
 #pragma once
 
+#include "base/text.h"
+
 namespace platform::posix {
+
+constexpr int hostPathCapacity = 4096;
 
 // Reads ZAV_DRIVES (or sets up the default drives) and the host's current
 // directory again; called by initialize, so every call starts afresh.
 void loadDrives();
+
+// The host path that a full or partial DOS name stands for (a name without a
+// drive is taken on the current drive, in its current directory). Components
+// are matched case-insensitively to existing entries; missing ones keep their
+// spelling. False when the name's drive does not exist or the path does not fit.
+bool hostPathOf(const char* dosName, int length, char* hostPath, int capacity);
+
+// Whether the letter (either case) names a mapped drive.
+bool driveExists(char letter);
 
 // The DOS name of an absolute host path: the drive whose directory holds it
 // (the longest such prefix), a colon, a backslash, the rest with "/" turned into
@@ -14,8 +28,8 @@ void loadDrives();
 // The path is taken as written first, then with its links resolved.
 bool dosNameOf(const char* hostPath, char* out, int capacity);
 
-// Hands a Warning to the sink, or keeps it until a sink is set.
-void reportWarning(const char* text, int length);
+// Keeps a Warning until the driver takes it (takeWarning).
+void reportWarning(const LongText& text);
 
 // The host path of the running program's executable; false when unknown.
 bool ownExecutablePath(char* out, int capacity);

@@ -5,7 +5,7 @@
 
 #include <cstring>
 
-#include "platform/posix_drives.h"
+#include "platform/posix_host.h"
 
 namespace platform::posix {
 namespace {

@@ -4,8 +4,7 @@
 // Truly host-independent: the raw reads and writes are the host file's.
 #include <cstring>
 
-#include "platform/host_files.h"
-#include "platform/line_scan.h"
+#include "platform/host.h"
 #include "platform/platform.h"
 
 namespace platform {
@@ -100,7 +99,7 @@ void passRestOfLine(TextFile& file, TextFile* to) {
 void flushText(TextFile& file) {
     int count = file.bufferEnd;
     file.bufferEnd = 0;
-    if (count > 0 && !host::writeAll(file.handle, file.buffer, count)) fail();
+    if (count > 0 && host::writeWhole(file.handle, file.buffer, count) < count) fail();
 }
 
 bool readableText(TextFile& file) {
@@ -189,14 +188,14 @@ void writeStraight(TextFile& copy, const char* bytes, int count) {
     flushText(copy);
     if (ioFailed) return;
     int straight = count - count % pageSize;
-    if (straight > 0 && !host::writeAll(copy.handle, bytes, straight)) fail();
+    if (straight > 0 && host::writeWhole(copy.handle, bytes, straight) < straight) fail();
     writeText(copy, bytes + straight, count - straight);
 }
 
 // Lines passed whole, each ending with an LF or a CR LF, written with the
 // host's line end in place of their own; in one piece where they are the same.
-void copyPassedLines(TextFile& copy, const char* bytes, int count, bool carriageReturns) {
-    if (!carriageReturns && std::strcmp(host::lineEnd, "\n") == 0) return writeStraight(copy, bytes, count);
+void copyPassedLines(TextFile& copy, const char* bytes, int count, bool crLf) {
+    if (!crLf && std::strcmp(host::lineEnd, "\n") == 0) return writeStraight(copy, bytes, count);
     const char* end = bytes + count;
     while (bytes < end && !ioFailed) {
         const char* lineEnd = static_cast<const char*>(std::memchr(bytes, '\n', static_cast<size_t>(end - bytes)));
@@ -211,15 +210,15 @@ void copyPassedLines(TextFile& copy, const char* bytes, int count, bool carriage
 
 }  // namespace
 
-int passLinesWithout(TextFile& file, const char* needle, int length, bool digitAfter, TextFile* copy) {
-    if (ioFailed || file.handle == host::noHandle || file.writing || file.lineCut || length <= 0) return 0;
-    for (int j = 0; j < length; ++j)
-        if (isLineEnd(needle[j])) return 0;
-    linescan::LinePass pass{file.buffer, file.bufferEnd, needle, length, digitAfter, file.bufferStart, 0, false};
-    linescan::passPlainLines(pass);
-    if (copy) copyPassedLines(*copy, file.buffer + file.bufferStart, pass.lineStart - file.bufferStart, pass.carriageReturns);
-    file.bufferStart = pass.lineStart;
-    return pass.lines;
+ReadAhead readAhead(TextFile& file) {
+    if (ioFailed || file.handle == host::noHandle || file.writing || file.lineCut) return {file.buffer, 0};
+    return {file.buffer + file.bufferStart, file.bufferEnd - file.bufferStart};
+}
+
+void takeWholeLines(TextFile& file, int count, bool crLf, TextFile* copy) {
+    if (count <= 0) return;
+    if (copy) copyPassedLines(*copy, file.buffer + file.bufferStart, count, crLf);
+    file.bufferStart += count;
 }
 
 bool endOfText(TextFile& file) {

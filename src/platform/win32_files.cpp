@@ -1,6 +1,6 @@
 // Windows only: the raw file operations under the portable text files, byte
 // files, delete and rename. Every failure is left pending for the caller.
-#include "platform/host_files.h"
+#include "platform/host.h"
 #include "platform/platform.h"
 #include "platform/win32_host.h"
 
@@ -42,17 +42,6 @@ bool isPlainFile(HANDLE handle) {
     return (info.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) == 0;
 }
 
-// Writes all bytes or fails: a short write is a failure.
-bool writeFully(HANDLE handle, const char* bytes, int count) {
-    while (count > 0) {
-        DWORD n = 0;
-        if (!WriteFile(handle, bytes, static_cast<DWORD>(count), &n, nullptr) || n == 0) return false;
-        bytes += n;
-        count -= static_cast<int>(n);
-    }
-    return true;
-}
-
 }  // namespace
 
 // ---- Raw operations under the text files --------------------------------------
@@ -88,7 +77,11 @@ int readSome(intptr_t handle, char* bytes, int count) {
     return static_cast<int>(n);
 }
 
-bool writeAll(intptr_t handle, const char* bytes, int count) { return writeFully(handleOf(handle), bytes, count); }
+int writeSome(intptr_t handle, const char* bytes, int count) {
+    DWORD n = 0;
+    if (!WriteFile(handleOf(handle), bytes, static_cast<DWORD>(count), &n, nullptr) || n == 0) return -1;
+    return static_cast<int>(n);
+}
 
 bool closeHandle(intptr_t handle) { return CloseHandle(handleOf(handle)) != 0; }
 
@@ -127,52 +120,6 @@ void seekTo(ByteFile& file, int32_t position) {
     if (file.handle == host::noHandle || position < 0 ||
         !SetFilePointerEx(handleOf(file.handle), to, nullptr, FILE_BEGIN))
         fail();
-}
-
-int readBytes(ByteFile& file, void* bytes, int count) {
-    if (ioFailurePending() || count <= 0) return 0;
-    if (file.handle == host::noHandle) {
-        fail();
-        return 0;
-    }
-    char* out = static_cast<char*>(bytes);
-    int done = 0;
-    while (done < count) {
-        DWORD n = 0;
-        if (!ReadFile(handleOf(file.handle), out + done, static_cast<DWORD>(count - done), &n, nullptr)) {
-            fail();
-            break;
-        }
-        if (n == 0) break;
-        done += static_cast<int>(n);
-    }
-    return done;
-}
-
-int writeBytes(ByteFile& file, const void* bytes, int count) {
-    if (ioFailurePending() || count <= 0) return 0;
-    if (file.handle == host::noHandle) {
-        fail();
-        return 0;
-    }
-    // A short write is a failure; what reached the file is still counted.
-    const char* from = static_cast<const char*>(bytes);
-    int done = 0;
-    while (done < count) {
-        DWORD n = 0;
-        if (!WriteFile(handleOf(file.handle), from + done, static_cast<DWORD>(count - done), &n, nullptr) || n == 0) {
-            fail();
-            break;
-        }
-        done += static_cast<int>(n);
-    }
-    return done;
-}
-
-void closeBytes(ByteFile& file) {
-    if (file.handle == host::noHandle) return;
-    if (!CloseHandle(handleOf(file.handle))) fail();
-    file.handle = host::noHandle;
 }
 
 // ---- Whole files --------------------------------------------------------------

@@ -2,7 +2,7 @@
 // nothing else sees. Every function here may assume a Win32 host.
 #pragma once
 
-#include "driver/text.h"
+#include "base/text.h"
 
 namespace platform::win32 {
 

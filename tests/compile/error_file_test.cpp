@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "config/config_block.h"
-#include "driver/run_state.h"
+#include "core/config_block.h"
+#include "core/run_state.h"
 #include "platform/platform.h"
 #include "support/zav_run.h"
 

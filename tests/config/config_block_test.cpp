@@ -1,4 +1,4 @@
-#include "config/config_block.h"
+#include "core/config_block.h"
 
 #include <gtest/gtest.h>
 

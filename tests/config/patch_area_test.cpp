@@ -6,7 +6,7 @@
 #include <random>
 #include <string>
 
-#include "config/config_block.h"
+#include "core/config_block.h"
 #include "config/stored_block.h"
 #include "platform/platform.h"
 #include "support/zav_run.h"

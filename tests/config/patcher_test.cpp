@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "config/config_block.h"
+#include "core/config_block.h"
 #include "support/patched_image.h"
 #include "config/dos_tree.h"
 

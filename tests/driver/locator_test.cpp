@@ -1,6 +1,6 @@
 // Where the program finds the files it needs: where a name points, else the
 // current directory, beside the running program, then along PATH.
-#include "driver/locator.h"
+#include "core/locator.h"
 
 #include <gtest/gtest.h>
 

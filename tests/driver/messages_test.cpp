@@ -1,12 +1,12 @@
-#include "driver/messages.h"
+#include "core/messages.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "config/config_block.h"
+#include "core/config_block.h"
 #include "driver/driver_fixture.h"
-#include "driver/run_state.h"
+#include "core/run_state.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "driver/path_split.h"
+#include "base/path_split.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,5 @@
-#include "driver/run_state.h"
+#include "base/path_split.h"
+#include "core/run_state.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "config/config_block.h"
+#include "core/config_block.h"
 #include "driver/driver_fixture.h"
 
 namespace {

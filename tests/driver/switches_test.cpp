@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "config/config_block.h"
+#include "core/config_block.h"
 #include "driver/driver_fixture.h"
-#include "driver/run_state.h"
+#include "core/run_state.h"
 
 namespace {
 

@@ -130,11 +130,11 @@ TEST_F(DrivesTest, GivesHostPathsOfTheEnvironmentAsDosNames) {
     EXPECT_EQ(environment("TMP").size(), 255u);
 }
 
-TEST_F(DrivesTest, ReportsBadMappingsOnceTheSinkIsSet) {
+TEST_F(DrivesTest, ReportsBadMappingsWhenTheyAreTaken) {
     tree.makeDirectory("Work");
     mapDrives("c=" + tree.root() + ";C=" + tree.path("Work") + ";7=/x;Q=" + tree.path("missing") + ";;x=");
     EXPECT_TRUE(collectedWarnings().empty());
-    platform::setWarningSink(collectWarning);
+    collectWarnings();
     std::vector<std::string> expected = {
         "Drive C: named twice in ZAV_DRIVES, \"C=" + tree.path("Work") + "\" ignored",
         "Drive mapping \"7=/x\" in ZAV_DRIVES ignored",
@@ -147,9 +147,10 @@ TEST_F(DrivesTest, ReportsBadMappingsOnceTheSinkIsSet) {
     EXPECT_FALSE(platform::posix::driveExists('X'));
     EXPECT_EQ(host("C:\\WORK"), root() + "/Work");
 
-    // Once the sink is set, a Warning goes straight to it.
+    // A new start has only its own Warnings to give.
     collectedWarnings().clear();
     mapDrives("C=" + tree.root() + ";bad");
+    collectWarnings();
     EXPECT_EQ(collectedWarnings(), std::vector<std::string>{"Drive mapping \"bad\" in ZAV_DRIVES ignored"});
 }
 
@@ -222,7 +223,7 @@ protected:
         unsetenv("ZAV_DRIVES");
         setenv("XDG_RUNTIME_DIR", tree.root().c_str(), 1);
         start({"zav"});
-        platform::setWarningSink(collectWarning);
+        collectWarnings();
     }
     std::string workDir() const { return tree.path("zav"); }
 };

@@ -6,7 +6,7 @@
 #include <memory>
 #include <random>
 
-#include "platform/line_scan.h"
+#include "compile/line_scan.h"
 #include "platform_fixture.h"
 
 namespace zavtest {
@@ -59,9 +59,9 @@ protected:
         platform::openTextForReading(*in, fileName("IN.TXT"));
         if (copy) platform::createText(*out, fileName("COPY.TXT"));
         while (!platform::endOfText(*in)) {
-            int n = passing ? platform::passLinesWithout(*in, needle.data(), static_cast<int>(needle.size()),
-                                                         digitAfter, copy ? out.get() : nullptr)
-                            : 0;
+            LongText needleText;
+            needleText.assign(needle.data(), static_cast<int>(needle.size()));
+            int n = passing ? passLinesWithout(*in, needleText, digitAfter, copy ? out.get() : nullptr) : 0;
             if (n > 0) {
                 o.lines += n;
                 o.passed += n;
@@ -185,7 +185,7 @@ TEST_F(LinePassTest, BulkOfPlainLinesGoesInOneStep) {
 // line start of texts where each kind of place that needs a closer look
 // stands at every distance from the ends of a step.
 TEST(LineScanWidths, WideStepsGiveTheSameResultsAsNarrowOnes) {
-    if (!platform::linescan::wideScanAvailable()) GTEST_SKIP() << "no AVX2 here";
+    if (!linescan::wideScanAvailable()) GTEST_SKIP() << "no AVX2 here";
     std::mt19937 random(11);
     const char* pieces[] = {"prog.c", "PROG.C", "pRoG.c", "prog", "p", ".c", "a.b", "A.B 1", "7", ":", " ",
                             "\r\n", "\r", "\n", "\n", "\x1A", "\v", "\t", "xxxxxxxxxxxxxxxx"};
@@ -201,11 +201,11 @@ TEST(LineScanWidths, WideStepsGiveTheSameResultsAsNarrowOnes) {
         int length = static_cast<int>(std::strlen(needle));
         for (size_t start = 0; start <= text.size(); ++start) {
             if (start > 0 && text[start - 1] != '\n') continue;
-            platform::linescan::LinePass narrow{text.data(), static_cast<int>(text.size()), needle, length,
+            linescan::LinePass narrow{text.data(), static_cast<int>(text.size()), needle, length,
                                                 round % 4 != 0, static_cast<int>(start), 0, false};
-            platform::linescan::LinePass wide = narrow;
-            platform::linescan::passPlainLinesNarrow(narrow);
-            platform::linescan::passPlainLinesWide(wide);
+            linescan::LinePass wide = narrow;
+            linescan::passPlainLinesNarrow(narrow);
+            linescan::passPlainLinesWide(wide);
             ASSERT_EQ(wide.lineStart, narrow.lineStart) << "round " << round << ", from " << start;
             ASSERT_EQ(wide.lines, narrow.lines) << "round " << round << ", from " << start;
             ASSERT_EQ(wide.carriageReturns, narrow.carriageReturns) << "round " << round << ", from " << start;

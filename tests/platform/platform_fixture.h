@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "platform/platform.h"
-#include "platform/posix_drives.h"
+#include "platform/posix_host.h"
 #include "support/zav_run.h"
 
 namespace zavtest {
@@ -21,7 +21,11 @@ inline std::vector<std::string>& collectedWarnings() {
     return warnings;
 }
 
-inline void collectWarning(const char* text, int length) { collectedWarnings().emplace_back(text, length); }
+// Takes the platform's start-up Warnings into collectedWarnings().
+inline void collectWarnings() {
+    LongText text;
+    while (platform::takeWarning(text)) collectedWarnings().emplace_back(text.data(), text.size());
+}
 
 inline std::string canonical(const std::string& path) {
     char buffer[PATH_MAX];
@@ -50,7 +54,6 @@ protected:
             else
                 unsetenv(name.c_str());
         }
-        platform::setWarningSink(nullptr);
         start({"zav"});
     }
 

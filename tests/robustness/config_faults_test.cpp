@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "config/config_block.h"
+#include "core/config_block.h"
 #include "support/patched_image.h"
 #include "robustness/fault_run.h"
 #include "support/zav_run.h"

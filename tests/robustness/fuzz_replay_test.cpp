@@ -43,7 +43,6 @@ public:
         char zav[] = "zav";
         char* argv[] = {zav, nullptr};
         platform::initialize(1, argv);
-        platform::setWarningSink(nullptr);
     }
 
 private:

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "config/config_block.h"
+#include "core/config_block.h"
 
 namespace zavtest {
 

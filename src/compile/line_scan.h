@@ -1,9 +1,12 @@
-// Finding, in a text file's buffer, the whole lines that cannot hold a needle,
-// without cutting the text into lines: the quick way over the mass of lines
-// that are not error lines. Used only by the portable text files.
+// Finding, in the bytes read ahead of a text file, the whole lines that cannot
+// hold a needle, without cutting the text into lines: the quick way over the
+// mass of lines in an error file that are not error lines.
 #pragma once
 
-namespace platform::linescan {
+#include "base/text.h"
+#include "platform/platform.h"
+
+namespace linescan {
 
 struct LinePass {
     const char* bytes;
@@ -31,4 +34,13 @@ void passPlainLinesNarrow(LinePass& p);
 bool wideScanAvailable();
 void passPlainLinesWide(LinePass& p);   // only where wideScanAvailable()
 
-}  // namespace platform::linescan
+}  // namespace linescan
+
+// Passes, from the read position, over the whole read-ahead lines that cannot
+// hold `needle` (upper case; a to z compared blind to case) among their first
+// 255 characters, or, with digitAfter, that hold no digit after its first
+// occurrence there; each line passed is written to `copy`, when given, as read
+// and with its line end. Stops before the first line it cannot pass and
+// returns the number of lines passed: 0 tells the caller to read the next line
+// as usual. Only a speed-up: reading every line gives the same result.
+int passLinesWithout(platform::TextFile& file, const LongText& needle, bool digitAfter, platform::TextFile* copy);

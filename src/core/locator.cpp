@@ -1,7 +1,7 @@
-#include "driver/locator.h"
+#include "core/locator.h"
 
-#include "driver/path_split.h"
-#include "driver/run_state.h"
+#include "base/path_split.h"
+#include "core/run_state.h"
 #include "platform/platform.h"
 
 namespace {

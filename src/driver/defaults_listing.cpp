@@ -1,8 +1,8 @@
-#include "config/defaults_listing.h"
+#include "driver/defaults_listing.h"
 
 #include "compile/expand.h"
-#include "driver/messages.h"
-#include "driver/run_state.h"
+#include "core/messages.h"
+#include "core/run_state.h"
 #include "platform/platform.h"
 
 namespace {

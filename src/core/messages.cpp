@@ -1,7 +1,7 @@
-#include "driver/messages.h"
+#include "core/messages.h"
 
-#include "config/config_block.h"
-#include "driver/run_state.h"
+#include "core/config_block.h"
+#include "core/run_state.h"
 #include "platform/platform.h"
 
 void writeOut(const char* text) { platform::writeConsole(text, static_cast<int>(std::strlen(text))); }

@@ -1,7 +1,7 @@
 // /S: listing the defaults in force.
 #pragma once
 
-#include "config/config_block.h"
+#include "core/config_block.h"
 
 void showDefaults();
 

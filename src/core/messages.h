@@ -2,7 +2,7 @@
 // the text; an Error also rings the bell, sets the exit code and may wait for a key.
 #pragma once
 
-#include "driver/text.h"
+#include "base/text.h"
 
 enum class MessageKind : unsigned char { Info = 0, Warning = 1, Error = 2 };
 

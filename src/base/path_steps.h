@@ -1,22 +1,22 @@
-// Building full DOS names, the same on every host: the private helpers of the
-// platform files' full-path expansion. Truly host-independent.
+// Building full DOS names step by step, the same on every host: the pieces of
+// the platforms' full-path expansion.
 #pragma once
 
-#include "driver/text.h"
+#include "base/text.h"
 
-namespace platform::dos {
-
-inline bool isSeparator(char c) { return c == '\\' || c == '/'; }
+// "/" is taken for a separator as well as "\", so that host-style names typed
+// by the user still expand.
+inline bool isPathSeparator(char c) { return c == '\\' || c == '/'; }
 
 // Appends the components of src to the DOS name in out (which starts "X:"),
 // each after a backslash, resolving "." and ".." (never above the root); with
 // upcase, a to z become capitals. False when out would reach its capacity.
-inline bool appendComponents(const char* src, int length, bool upcase, char* out, int& n, int capacity) {
+inline bool appendPathSteps(const char* src, int length, bool upcase, char* out, int& n, int capacity) {
     int i = 0;
     while (i < length) {
-        while (i < length && isSeparator(src[i])) ++i;
+        while (i < length && isPathSeparator(src[i])) ++i;
         int start = i;
-        while (i < length && !isSeparator(src[i])) ++i;
+        while (i < length && !isPathSeparator(src[i])) ++i;
         int count = i - start;
         if (count == 0) continue;
         if (count == 1 && src[start] == '.') continue;
@@ -31,5 +31,3 @@ inline bool appendComponents(const char* src, int length, bool upcase, char* out
     }
     return true;
 }
-
-}  // namespace platform::dos

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "driver/text.h"
+#include "base/text.h"
 
 enum class RunMode : unsigned char {
     Help = 0,
@@ -52,10 +52,6 @@ void initRunState();
 // Applies the /O and /M names and the TMP directory to the work-file names and
 // derives the name of the annotated copy of the error file.
 void resolveWorkFiles();
-
-// True when the name holds a backslash or a colon.
-template <int N>
-bool hasPathPart(const Text<N>& name) { return name.contains('\\') || name.contains(':'); }
 
 // True while no Error has been reported (or processErrorFile last reset the code).
 inline bool noErrorSoFar() { return runState.exitCode < 128; }

@@ -1,10 +1,8 @@
-// Windows only: start-up, program parameters, environment, names and the
-// directory search, and the end of the process. Drive letters, backslashes and
-// COMSPEC are the system's own here, so names pass through untranslated. The
-// other Win32 services live in the win32_*.cpp files beside this one.
-#include "platform/host_files.h"
-#include "platform/dos_path.h"
-#include "platform/host_parameters.h"
+// Windows only: names and the directory search. Drive letters, backslashes and
+// the current directory of each drive are the system's own here, so names pass
+// through untranslated; only the case of a to z and the "." and ".." steps are
+// the program's to settle.
+#include "base/path_steps.h"
 #include "platform/platform.h"
 #include "platform/win32_host.h"
 
@@ -16,35 +14,11 @@ namespace platform {
 
 namespace {
 
-WarningSink warningSink = nullptr;
-
-// The command line as Windows gives it, with the program's name in front.
-const char* commandLine = "";
-
 // A full path under construction: the current directory as the system gives
 // it (up to the longest path it knows) plus a name of the program.
 constexpr int workCapacity = 32768 + 1024;
 char currentDirectory[32768];
 char expansion[workCapacity];
-
-// The value of a variable may be as long as the system allows, and only then
-// is it cut to a text.
-char variableValue[32767];
-
-
-// The tail begins after the program's name: a quoted name runs to its closing
-// quote, any other to the first blank or control character.
-const char* commandTail() {
-    const char* p = commandLine;
-    if (*p == '"') {
-        ++p;
-        while (*p && *p != '"') ++p;
-        if (*p) ++p;
-        return p;
-    }
-    while (*p && !words::separates(*p)) ++p;
-    return p;
-}
 
 // The current directory of the drive below its root ("DIR\SUB", no leading
 // backslash; empty at the root). For the current drive it is the process's
@@ -81,7 +55,7 @@ void expandOnHost(const char* name, int length, FileName& out) {
 // Whether the name is the root of a drive, which has no directory entry of
 // its own for the search to find.
 bool namesDriveRoot(const char* name) {
-    return name[0] != '\0' && name[1] == ':' && dos::isSeparator(name[2]) && name[3] == '\0';
+    return name[0] != '\0' && name[1] == ':' && isPathSeparator(name[2]) && name[3] == '\0';
 }
 
 // Wildcards would let the search find a name that no file has; they are
@@ -97,45 +71,14 @@ bool admittedBy(DWORD attributes, int mask) {
     if (attributes & FILE_ATTRIBUTE_DIRECTORY) dos |= attrDirectory;
     return (dos & ~mask) == 0;
 }
-
 }  // namespace
-
-void initialize(int, char**) {
-    const char* line = GetCommandLineA();
-    commandLine = line ? line : "";
-    host::clearIoFailure();
-}
-
-// The platform has no warnings of its own here; the sink is kept for symmetry
-// with the hosts that do.
-void setWarningSink(WarningSink sink) { warningSink = sink; }
-
-void ownExecutableName(FileName& out) {
-    out.clear();
-    char name[MAX_PATH + 1];
-    DWORD n = GetModuleFileNameA(nullptr, name, sizeof name);
-    if (n == 0 || n >= sizeof name) return;
-    out.assign(name, static_cast<int>(n));
-}
-
-// Every Windows the program runs on has the services of DOS 3 and later.
-int majorVersion() { return 3; }
-
-void exitProcess(int code) { ExitProcess(static_cast<UINT>(code)); }
-
-void readEnvironment(const char* name, LongText& value) {
-    value.clear();
-    DWORD n = GetEnvironmentVariableA(name, variableValue, sizeof variableValue);
-    if (n == 0 || n >= sizeof variableValue) return;
-    value.assign(variableValue, static_cast<int>(n));
-}
 
 void expandFullPath(const char* name, int length, FileName& out) {
     out.clear();
     if (length < 0) length = 0;
     if (length > 1024) length = 1024;
     if (std::memchr(name, '\0', static_cast<size_t>(length))) return;
-    if (length >= 2 && dos::isSeparator(name[0]) && dos::isSeparator(name[1])) return expandOnHost(name, length, out);
+    if (length >= 2 && isPathSeparator(name[0]) && isPathSeparator(name[1])) return expandOnHost(name, length, out);
 
     int p = 0;
     char letter;
@@ -152,14 +95,14 @@ void expandFullPath(const char* name, int length, FileName& out) {
     int n = 0;
     expansion[n++] = letter;
     expansion[n++] = ':';
-    bool rooted = p < length && dos::isSeparator(name[p]);
+    bool rooted = p < length && isPathSeparator(name[p]);
     if (!rooted) {
         int dirLength;
         const char* dir = currentDirectoryOf(letter, dirLength);
-        if (!dos::appendComponents(dir, dirLength, true, expansion, n, workCapacity)) return;
+        if (!appendPathSteps(dir, dirLength, true, expansion, n, workCapacity)) return;
     }
-    if (!dos::appendComponents(name + p, length - p, true, expansion, n, workCapacity)) return;
-    bool endsWithSeparator = length > p && dos::isSeparator(name[length - 1]);
+    if (!appendPathSteps(name + p, length - p, true, expansion, n, workCapacity)) return;
+    bool endsWithSeparator = length > p && isPathSeparator(name[length - 1]);
     if (n == 2 || (endsWithSeparator && expansion[n - 1] != '\\')) expansion[n++] = '\\';
     out.assign(expansion, n);
 }
@@ -189,7 +132,6 @@ bool entryExists(const FileName& dosName, int attributeMask) {
     FindClose(search);
     return found;
 }
-
 }  // namespace platform
 
 namespace platform::win32 {
@@ -202,13 +144,3 @@ bool terminatedName(const FileName& name, char (&out)[nameCapacity]) {
 }
 
 }  // namespace platform::win32
-
-namespace platform::host {
-
-// Finds word number index (1-based) of the command tail; there is no quoting.
-bool findWord(int index, const char*& start, int& length) {
-    int seen = 0;
-    return words::findIn(commandTail(), index, seen, start, length);
-}
-
-}  // namespace platform::host

@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "driver/text.h"
+#include "base/text.h"
 
 // A 16-bit signed integer kept little-endian whatever the host's byte order.
 struct LittleInt16 {

@@ -1,7 +1,7 @@
 // Splitting a DOS file name into directory, name and extension.
 #pragma once
 
-#include "driver/text.h"
+#include "base/text.h"
 
 struct PathParts {
     Text<67> directory;   // up to and including the last backslash or colon
@@ -21,3 +21,7 @@ void splitPath(const Text<N>& path, PathParts& parts) {
     parts.name.assign(path.data() + nameStart, dot - nameStart);
     parts.extension.assign(path.data() + dot, path.size() - dot);
 }
+
+// True when the name holds a backslash or a colon: it names a drive or a directory.
+template <int N>
+bool hasPathPart(const Text<N>& name) { return name.contains('\\') || name.contains(':'); }

@@ -6,7 +6,7 @@
 // (ZAV_SCAN_WIDE, compiled for AVX2), which the program carries beside the
 // first and takes where the processor has AVX2. Elsewhere, or built with
 // ZAV_SCAN_PORTABLE, a plain loop gives the same results.
-#include "platform/line_scan.h"
+#include "compile/line_scan.h"
 
 #include <bit>
 #include <cstdint>
@@ -19,7 +19,7 @@
 #include <cpuid.h>
 #endif
 
-namespace platform::linescan {
+namespace linescan {
 
 namespace {
 
@@ -474,4 +474,20 @@ void passPlainLines(LinePass& p) {
 
 #endif
 
-}  // namespace platform::linescan
+}  // namespace linescan
+
+#ifndef ZAV_SCAN_WIDE
+
+int passLinesWithout(platform::TextFile& file, const LongText& needle, bool digitAfter, platform::TextFile* copy) {
+    if (needle.empty()) return 0;
+    for (int j = 0; j < needle.size(); ++j)
+        if (needle[j] == '\n' || needle[j] == '\r' || needle[j] == linescan::endOfFileMark) return 0;
+    platform::ReadAhead ahead = platform::readAhead(file);
+    if (ahead.count <= 0) return 0;
+    linescan::LinePass pass{ahead.bytes, ahead.count, needle.data(), needle.size(), digitAfter, 0, 0, false};
+    linescan::passPlainLines(pass);
+    platform::takeWholeLines(file, pass.lineStart, pass.carriageReturns, copy);
+    return pass.lines;
+}
+
+#endif

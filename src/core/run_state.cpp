@@ -1,7 +1,7 @@
-#include "driver/run_state.h"
+#include "core/run_state.h"
 
-#include "config/config_block.h"
-#include "driver/path_split.h"
+#include "core/config_block.h"
+#include "base/path_split.h"
 #include "platform/platform.h"
 
 RunState runState;

@@ -1,10 +1,8 @@
 // POSIX only: start-up, program parameters, environment and the end of the
 // process. The other POSIX services live in the posix_*.cpp files beside this
 // one; all of them may assume a POSIX host (Linux, macOS).
-#include "platform/host_files.h"
-#include "platform/host_parameters.h"
+#include "platform/host.h"
 #include "platform/platform.h"
-#include "platform/posix_drives.h"
 #include "platform/posix_host.h"
 
 #include <unistd.h>
@@ -24,14 +22,10 @@ namespace {
 int argumentCount = 0;
 char** arguments = nullptr;
 
-// Warnings found before the driver has set its sink wait here.
-struct QueuedWarning {
-    int length;
-    char text[255];
-};
-QueuedWarning queuedWarnings[8];
+// Warnings found at start-up wait here until the driver takes them.
+LongText queuedWarnings[8];
 int queuedCount = 0;
-WarningSink warningSink = nullptr;
+int takenCount = 0;
 
 // PATH as a DOS list: absolute entries as DOS names (left out when no drive
 // holds them), relative ones with "/" turned into "\", an empty one as ".".
@@ -72,16 +66,15 @@ void initialize(int argc, char** argv) {
     argumentCount = argc;
     arguments = argv;
     queuedCount = 0;
+    takenCount = 0;
     host::clearIoFailure();
     posix::loadDrives();
 }
 
-void setWarningSink(WarningSink sink) {
-    warningSink = sink;
-    if (!sink) return;
-    int count = queuedCount;
-    queuedCount = 0;
-    for (int i = 0; i < count; ++i) sink(queuedWarnings[i].text, queuedWarnings[i].length);
+bool takeWarning(LongText& text) {
+    if (takenCount >= queuedCount) return false;
+    text.assign(queuedWarnings[takenCount++]);
+    return true;
 }
 
 void ownExecutableName(FileName& out) {
@@ -120,16 +113,9 @@ void readEnvironment(const char* name, LongText& value) {
 
 namespace platform::posix {
 
-void reportWarning(const char* text, int length) {
-    if (length > 255) length = 255;
-    if (warningSink) {
-        warningSink(text, length);
-        return;
-    }
+void reportWarning(const LongText& text) {
     if (queuedCount >= static_cast<int>(sizeof queuedWarnings / sizeof queuedWarnings[0])) return;
-    QueuedWarning& q = queuedWarnings[queuedCount++];
-    std::memcpy(q.text, text, static_cast<size_t>(length));
-    q.length = length;
+    queuedWarnings[queuedCount++].assign(text);
 }
 
 bool ownExecutablePath(char* out, int capacity) {

@@ -2,7 +2,7 @@
 // directory, beside the running program, then along PATH.
 #pragma once
 
-#include "driver/text.h"
+#include "base/text.h"
 
 template <int N>
 bool findProgramFile(const Text<N>& name, FileName& foundName);

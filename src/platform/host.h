@@ -1,0 +1,74 @@
+// What each host's files provide to the portable platform files (parameters,
+// text and byte files, the console), and nothing outside src/platform sees.
+// One file per service and host implements its part: posix_files.cpp,
+// win32_files.cpp, and so on.
+#pragma once
+
+#include <cstdint>
+
+#include "base/text.h"
+
+namespace platform::host {
+
+// ---- Parameters ---------------------------------------------------------------
+
+// Word number index (1-based) of the command tail, split at runs of characters
+// 0 to 32, with no quoting; false beyond the last word.
+bool findWord(int index, const char*& start, int& length);
+
+// ---- Files --------------------------------------------------------------------
+
+constexpr intptr_t noHandle = -1;
+
+// Remembers that a file operation failed, until takeIoFailure.
+void noteIoFailure();
+void clearIoFailure();
+
+// An existing file for reading (not a directory, nor on POSIX a device; opening
+// never blocks), or noHandle.
+intptr_t openExisting(const FileName& dosName);
+// A new or emptied file for writing, not through a link planted in its place, or noHandle.
+intptr_t createFile(const FileName& dosName);
+// Bytes read (more than 0), 0 at the end of the file, -1 on a failure.
+int readSome(intptr_t handle, char* bytes, int count);
+// Bytes written (more than 0), or -1 on a failure: nothing could be written.
+int writeSome(intptr_t handle, const char* bytes, int count);
+// All the bytes, in as many writes as it takes (portable, byte_files.cpp): how
+// many reached the file, fewer than count when a write failed.
+int writeWhole(intptr_t handle, const char* bytes, int count);
+bool closeHandle(intptr_t handle);
+
+// The host's line end for text written.
+extern const char lineEnd[];
+
+// ---- Console ------------------------------------------------------------------
+
+// Whether the console shows UTF-8, so that the ruler is drawn with U+2500
+// instead of the DOS code page's byte 0xC4.
+bool consoleShowsUtf8();
+
+}  // namespace platform::host
+
+namespace platform::words {
+
+// Characters 0 to 32 separate the words of a command tail.
+inline bool separates(char c) { return static_cast<unsigned char>(c) <= 32; }
+
+// Goes through the words of a NUL-terminated text, counting them on from
+// `seen`; true, with the word's place, when word number index is among them.
+inline bool findIn(const char* p, int index, int& seen, const char*& start, int& length) {
+    while (*p) {
+        while (*p && separates(*p)) ++p;
+        if (!*p) break;
+        const char* wordStart = p;
+        while (*p && !separates(*p)) ++p;
+        if (++seen == index) {
+            start = wordStart;
+            length = static_cast<int>(p - wordStart);
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace platform::words
