@@ -56,7 +56,7 @@ int commandLine(const uint8_t* data, size_t size) {
             platform::InsertedValues inserted;
             expandTemplate(runState.commandBuffer, &inserted);
             static char shellText[16 * 1024];
-            platform::posix::DriveLookup drives{platform::posix::driveExists, platform::posix::hostPathOf};
+            platform::posix::DriveLookup drives{platform::driveExists, platform::posix::hostPathOf};
             int length = platform::posix::buildShellText(runState.commandBuffer.data(), runState.commandBuffer.size(),
                                                          &inserted, drives, shellText,
                                                          static_cast<int>(sizeof shellText) - 1);

@@ -2,10 +2,10 @@
 // succeeds, the /S listing of what it set.
 #include <cstring>
 
-#include "core/config_block.h"
 #include "config/config_reader.h"
-#include "driver/defaults_listing.h"
+#include "core/config_block.h"
 #include "core/run_state.h"
+#include "driver/defaults_listing.h"
 #include "platform/platform.h"
 #include "support.h"
 #include "targets.h"

@@ -7,8 +7,8 @@
 #include <cstring>
 #include <string>
 
-#include "core/config_block.h"
 #include "config/patch_area.h"
+#include "core/config_block.h"
 #include "platform/platform.h"
 #include "support.h"
 #include "targets.h"

@@ -2,7 +2,7 @@
 # Runs every fuzz target for SECONDS each and prints, per target, the inputs
 # executed, the size of its corpus and any crash. Exit status 1 when a target
 # crashed, hung or found a wrong outcome; its input is kept under the build
-# directory's artifacts/ (copy it to fuzz/regressions/TARGET/ once fixed).
+# directory's artifacts/ (copy it into fuzz/corpus/TARGET/ once fixed).
 #
 #   fuzz/run.sh SECONDS [TARGET...]
 #

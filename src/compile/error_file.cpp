@@ -20,6 +20,7 @@ platform::TextFile macroSource;
 // The state of one call.
 struct Processing {
     LongText rawLine;
+    ScanState scan;      // rawLine upper-cased, and where its scan stands
     Text<5> rowDigits;
     Text<3> colDigits;
     // 32 bits, so that line numbers beyond 32767 are counted right and the
@@ -98,18 +99,18 @@ void annotateRow(Processing& p) {
         platform::writeLineEnd(errorCopy);
         ++p.lineCount;
     }
-    writeCopy(p.rawLine.data(), scan.scanPos - p.rowDigits.size() - 1);
+    writeCopy(p.rawLine.data(), p.scan.scanPos - p.rowDigits.size() - 1);
     writeCopyChar(static_cast<char>(config.insertChar));
     writeCopy(p.rowDigits.data(), p.rowDigits.size());
-    p.copiedTo = scan.scanPos;
+    p.copiedTo = p.scan.scanPos;
 }
 
 void annotateColumn(Processing& p, bool columnFound) {
     if (columnFound) {
-        writeCopyRange(p.rawLine, p.copiedTo, scan.scanPos - p.colDigits.size());
+        writeCopyRange(p.rawLine, p.copiedTo, p.scan.scanPos - p.colDigits.size());
         writeCopyChar(static_cast<char>(config.insertChar));
         writeCopy(p.colDigits.data(), p.colDigits.size());
-        p.copiedTo = scan.scanPos;
+        p.copiedTo = p.scan.scanPos;
     }
     writeCopyRange(p.rawLine, p.copiedTo, p.rawLine.size() + 1);
     platform::copyRestOfLine(errorFile, errorCopy);
@@ -154,27 +155,27 @@ void processLine(Processing& p) {
         traceShortLine(p.lineCount, p.rawLine, runState.uniqueText);
         return copyLineUnchanged(p);
     }
-    scan.scanLine.assign(p.rawLine);
-    upcaseInPlace(scan.scanLine);
-    if (scan.scanLine.find(runState.uniqueText) < 0) return copyLineUnchanged(p);
-    int leadIn = scan.scanLine.find(runState.leadInText);
+    p.scan.scanLine.assign(p.rawLine);
+    upcaseInPlace(p.scan.scanLine);
+    if (p.scan.scanLine.find(runState.uniqueText) < 0) return copyLineUnchanged(p);
+    int leadIn = p.scan.scanLine.find(runState.leadInText);
     if (leadIn < 0) {
         traceNoLeadIn(p.lineCount, runState.leadInText);
         return copyLineUnchanged(p);
     }
 
     // The scan starts on the last character of the lead-in (1-based).
-    scan.scanPos = static_cast<int16_t>(leadIn + runState.leadInText.size());
+    p.scan.scanPos = static_cast<int16_t>(leadIn + runState.leadInText.size());
     ScanFailure why;
-    if (!scanNumberField(p.rowDigits, 5, 256, false, &why)) {
+    if (!scanNumberField(p.scan, p.rowDigits, 5, 256, false, &why)) {
         traceNoRow(p.lineCount, why);
         return copyLineUnchanged(p);
     }
 
     ++p.errorCount;
     if (config.writeErrorCopy) annotateRow(p);
-    --scan.scanPos;   // back onto the last row digit
-    bool columnFound = scanNumberField(p.colDigits, 3, 11, true, &why);
+    --p.scan.scanPos;   // back onto the last row digit
+    bool columnFound = scanNumberField(p.scan, p.colDigits, 3, 11, true, &why);
     if (config.writeErrorCopy) annotateColumn(p, columnFound);
     // After the copy's head line, so that the number is the one $R gives.
     traceError(p.lineCount, p.rowDigits, p.colDigits, why);

@@ -467,11 +467,6 @@ bool wideScanAvailable() { return false; }
 void passPlainLinesWide(LinePass& p) { pass(p); }
 #endif
 
-void passPlainLines(LinePass& p) {
-    if (wideScanAvailable()) return passPlainLinesWide(p);
-    pass(p);
-}
-
 #endif
 
 }  // namespace linescan
@@ -485,7 +480,9 @@ int passLinesWithout(platform::TextFile& file, const LongText& needle, bool digi
     platform::ReadAhead ahead = platform::readAhead(file);
     if (ahead.count <= 0) return 0;
     linescan::LinePass pass{ahead.bytes, ahead.count, needle.data(), needle.size(), digitAfter, 0, 0, false};
-    linescan::passPlainLines(pass);
+    // The widest steps the processor offers.
+    if (linescan::wideScanAvailable()) linescan::passPlainLinesWide(pass);
+    else linescan::passPlainLinesNarrow(pass);
     platform::takeWholeLines(file, pass.lineStart, pass.carriageReturns, copy);
     return pass.lines;
 }

@@ -24,12 +24,9 @@ struct LinePass {
 // occurrence there). Stops before the first line that may, before a line with a
 // Ctrl-Z or a CR that is not the first half of a CR LF, and before the last
 // line when the buffer does not hold its end. So every line passed ends with an
-// LF or a CR LF. Takes the widest steps the processor offers.
-void passPlainLines(LinePass& p);
-
-// The same pass in steps of 16 bytes (or of one, without vectors), and in steps
-// of 32 where the processor has AVX2 and the program carries that build: the
-// two give the same results.
+// LF or a CR LF. In steps of 16 bytes (or of one, without vectors), and in
+// steps of 32 where the processor has AVX2 and the program carries that build:
+// the two give the same results.
 void passPlainLinesNarrow(LinePass& p);
 bool wideScanAvailable();
 void passPlainLinesWide(LinePass& p);   // only where wideScanAvailable()

@@ -1,10 +1,10 @@
 #include "compile/scanner.h"
 
-ScanState scan;
-
 namespace {
 
+// One call's working values, beside the shared scan state.
 struct Scan {
+    ScanState& state;
     int16_t steps;
     char current;
     bool stopped;
@@ -13,14 +13,14 @@ struct Scan {
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
-bool beyondLine() { return scan.scanPos > scan.scanLine.size(); }
+bool beyondLine(const Scan& s) { return s.state.scanPos > s.state.scanLine.size(); }
 
 // One step forward. Past the end of the line `current` means nothing; every
 // test looks at the position first.
 void advanceScan(Scan& s) {
-    ++scan.scanPos;
+    ++s.state.scanPos;
     ++s.steps;
-    s.current = (scan.scanPos >= 1 && !beyondLine()) ? scan.scanLine[scan.scanPos - 1] : '\0';
+    s.current = (s.state.scanPos >= 1 && !beyondLine(s)) ? s.state.scanLine[s.state.scanPos - 1] : '\0';
     s.stopped = s.current == ':' && s.stopAtColon;
 }
 
@@ -32,24 +32,24 @@ bool fail(ScanFailure* why, ScanFailure reason) {
 
 }  // namespace
 
-bool scanNumberField(char* digits, unsigned char& length, int capacity, int16_t maxDigits,
+bool scanNumberField(ScanState& scan, char* digits, unsigned char& length, int capacity, int16_t maxDigits,
                      int16_t maxSkip, bool stopAtColon, ScanFailure* why) {
     length = 0;
     LongText collected;
     collected.clear();
-    Scan s{0, '\0', false, stopAtColon};
+    Scan s{scan, 0, '\0', false, stopAtColon};
 
     do advanceScan(s);
-    while (!beyondLine() && !isDigit(s.current) && !s.stopped && s.steps <= maxSkip);
+    while (!beyondLine(s) && !isDigit(s.current) && !s.stopped && s.steps <= maxSkip);
     // In this order: a digit met on step maxSkip + 1 is not taken.
-    if (beyondLine()) return fail(why, ScanFailure::LineEnds);
+    if (beyondLine(s)) return fail(why, ScanFailure::LineEnds);
     if (s.stopped) return fail(why, ScanFailure::Colon);
     if (s.steps > maxSkip) return fail(why, ScanFailure::BeyondSkip);
 
     do {
         collected.append(s.current);
         advanceScan(s);
-    } while (!beyondLine() && isDigit(s.current) && !s.stopped);
+    } while (!beyondLine(s) && isDigit(s.current) && !s.stopped);
 
     if (collected.size() > maxDigits || collected.size() > capacity)
         return fail(why, ScanFailure::TooManyDigits);

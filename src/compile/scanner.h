@@ -7,12 +7,12 @@
 
 #include "base/text.h"
 
+// The line being scanned and where the scan stands; the caller fills it, and
+// each call moves the position on.
 struct ScanState {
     LongText scanLine;   // the line, upper-cased
     int16_t scanPos;     // 1-based position of the last character consumed
 };
-
-extern ScanState scan;
 
 // Why a call found no digit run, for the trace of the error-file scan.
 enum class ScanFailure : unsigned char {
@@ -23,17 +23,17 @@ enum class ScanFailure : unsigned char {
     TooManyDigits,   // the run is longer than maxDigits (or the digits text)
 };
 
-// Looks at the characters after scan.scanPos for the first digit (within
+// Looks at the characters of the line after scan.scanPos for the first digit (within
 // maxSkip of them, and before any colon when stopAtColon is on) and takes the
 // unbroken run of digits from there. True when that run has 1 to maxDigits
 // characters (and fits the digits text); the digits text then holds it and
 // scan.scanPos stands on the first character after it. False leaves the digits
 // text empty. When `why` is given, it receives the reason (None on true).
-bool scanNumberField(char* digits, unsigned char& length, int capacity, int16_t maxDigits,
+bool scanNumberField(ScanState& scan, char* digits, unsigned char& length, int capacity, int16_t maxDigits,
                      int16_t maxSkip, bool stopAtColon, ScanFailure* why = nullptr);
 
 template <int N>
-bool scanNumberField(Text<N>& digits, int16_t maxDigits, int16_t maxSkip, bool stopAtColon,
+bool scanNumberField(ScanState& scan, Text<N>& digits, int16_t maxDigits, int16_t maxSkip, bool stopAtColon,
                      ScanFailure* why = nullptr) {
-    return scanNumberField(digits.chars, digits.length, N, maxDigits, maxSkip, stopAtColon, why);
+    return scanNumberField(scan, digits.chars, digits.length, N, maxDigits, maxSkip, stopAtColon, why);
 }

@@ -21,8 +21,8 @@
 
 #include <cstdint>
 
-#include "compile/scanner.h"
 #include "base/text.h"
+#include "compile/scanner.h"
 
 // Decides from ZAV_TRACE whether this scan is traced and, if so, names the
 // error file and the two texts. Called once before the error file is read.

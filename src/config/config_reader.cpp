@@ -1,7 +1,7 @@
 #include "config/config_reader.h"
 
-#include "core/config_block.h"
 #include "config/config_values.h"
+#include "core/config_block.h"
 #include "core/locator.h"
 #include "core/messages.h"
 #include "core/run_state.h"
@@ -10,89 +10,94 @@
 namespace {
 
 // The reading in progress; it lives for one call of readConfigFile.
-platform::TextFile configFile;
-FileName foundName;
-bool readingOk;
-LongText configLine;
-Text<4> commandToken;
+struct ConfigReading {
+    platform::TextFile file;
+    FileName foundName;     // where the file was found; the messages name it
+    bool readingOk;         // no file operation of the reading has failed
+    LongText configLine;    // the line just read; after its head is taken, the value
+    Text<4> commandToken;   // the line's token, upper-cased
+};
 
-void reportWithToken(const char* before, const char* after) {
+// Static, not on the stack: the file carries a large buffer.
+ConfigReading reading;
+
+void reportWithToken(const ConfigReading& r, const char* before, const char* after) {
     LongText message;
     message.assign(before);
-    message.append(commandToken);
+    message.append(r.commandToken);
     message.append(after);
     reportMessage(MessageKind::Warning, message);
 }
 
-void reportAboutFile(const char* text) {
+void reportAboutFile(const ConfigReading& r, const char* text) {
     LongText message;
     message.assign(text);
-    message.append(foundName);
+    message.append(r.foundName);
     reportMessage(MessageKind::Error, message);
 }
 
 // The macro rule: the value is the first line; a first line ending in "&"
 // takes the next line of the file as its second.
-void readMacro(MacroTemplate& macro) {
-    macro.firstLine.assign(configLine);
+void readMacro(ConfigReading& r, MacroTemplate& macro) {
+    macro.firstLine.assign(r.configLine);
     if (macro.firstLine.empty() || macro.firstLine.last() != '&') {
         macro.secondLine.clear();
         return;
     }
-    configLine.clear();
-    if (!platform::endOfText(configFile)) platform::readLine(configFile, configLine);
+    r.configLine.clear();
+    if (!platform::endOfText(r.file)) platform::readLine(r.file, r.configLine);
     if (platform::takeIoFailure()) {
-        readingOk = false;
+        r.readingOk = false;
         reportMessage(MessageKind::Error, "Improper macro continuation line");
         return;
     }
-    stripLeadingBlanks(configLine);
-    if (!configLine.empty() && configLine[0] == '.') {
+    stripLeadingBlanks(r.configLine);
+    if (!r.configLine.empty() && r.configLine[0] == '.') {
         reportMessage(MessageKind::Error, "Improper macro continuation line");
         return;
     }
-    macro.secondLine.assign(configLine);
+    macro.secondLine.assign(r.configLine);
 }
 
 bool beginsWithO(const LongText& value) { return !value.empty() && upcaseChar(value[0]) == 'O'; }
 
-void carryOutCommand(char letter) {
+void carryOutCommand(ConfigReading& r, char letter) {
     switch (letter) {
     case 'B':
     case 'S':
-        readOnOff(config.batchMode, configLine);
-        if (!beginsWithO(configLine)) readMacro(config.startupMacro);
+        readOnOff(config.batchMode, r.configLine);
+        if (!beginsWithO(r.configLine)) readMacro(r, config.startupMacro);
         return;
     case 'C':
-        config.macroCompilerCommand.assign(configLine);
+        config.macroCompilerCommand.assign(r.configLine);
         return;
     case 'G':
-        readOnOff(config.guessExtension, configLine);
+        readOnOff(config.guessExtension, r.configLine);
         return;
     case 'I':
-        readInsertChar(config.insertChar, configLine);
+        readInsertChar(config.insertChar, r.configLine);
         return;
     case 'M':
-        config.macroFileName.assign(configLine);
+        config.macroFileName.assign(r.configLine);
         return;
     case 'N':
-        readMacro(config.nextErrorMacro);
+        readMacro(r, config.nextErrorMacro);
         return;
     case 'O':
-        config.errorFileName.assign(configLine);
+        config.errorFileName.assign(r.configLine);
         return;
     case 'P':
-        readMacro(config.prevErrorMacro);
+        readMacro(r, config.prevErrorMacro);
         return;
     case 'Q':
-        readOnOff(config.createMacro, configLine);
-        if (!beginsWithO(configLine)) readMacro(config.jumpMacro);
+        readOnOff(config.createMacro, r.configLine);
+        if (!beginsWithO(r.configLine)) readMacro(r, config.jumpMacro);
         return;
     case 'T':
-        config.tempFileName.assign(configLine);
+        config.tempFileName.assign(r.configLine);
         return;
     case 'W':
-        readOnOff(config.writeErrorCopy, configLine);
+        readOnOff(config.writeErrorCopy, r.configLine);
         return;
     }
     LongText message;
@@ -102,102 +107,103 @@ void carryOutCommand(char letter) {
     reportMessage(MessageKind::Warning, message);
 }
 
-void storeExtension() {
+void storeExtension(ConfigReading& r) {
     int count = config.extensionCount;
     if (count >= maxExtensions) {
-        reportWithToken("Extension table full, extension \"", "\" ignored");
+        reportWithToken(r, "Extension table full, extension \"", "\" ignored");
         return;
     }
     // The table was emptied before the first line, so only this file's rows compare.
-    if (lookupExtension(commandToken) != 0) {
-        reportWithToken("Duplicate definition for \"", "\" ignored");
+    if (lookupExtension(r.commandToken) != 0) {
+        reportWithToken(r, "Duplicate definition for \"", "\" ignored");
         return;
     }
     config.extensionCount = count + 1;
     ExtensionEntry& entry = config.extensions[count];
     LongText field;
-    entry.extension.assign(commandToken);
-    readField(configLine, 64, foundName, field);
+    entry.extension.assign(r.commandToken);
+    readField(r.configLine, 64, r.foundName, field);
     entry.commandLine.assign(field);
-    readField(configLine, 16, foundName, field);
+    readField(r.configLine, 16, r.foundName, field);
     entry.uniqueString.assign(field);
-    readField(configLine, 16, foundName, field);
+    readField(r.configLine, 16, r.foundName, field);
     entry.leadInString.assign(field);
 }
 
 // Splits the line into its command token (at most 4 characters after the dot,
-// ended only by a blank) and its value, which stays in configLine.
-void takeLineHead() {
+// ended only by a blank) and its value, which stays in r.configLine.
+void takeLineHead(ConfigReading& r) {
     int end = 1;
-    while (end < configLine.size() && end < 5 && configLine[end] != ' ') ++end;
-    commandToken.assign(configLine.data() + 1, end - 1);
-    upcaseInPlace(commandToken);
-    configLine.removeFront(commandToken.size() + 2);
-    stripLeadingBlanks(configLine);
+    while (end < r.configLine.size() && end < 5 && r.configLine[end] != ' ') ++end;
+    r.commandToken.assign(r.configLine.data() + 1, end - 1);
+    upcaseInPlace(r.commandToken);
+    r.configLine.removeFront(r.commandToken.size() + 2);
+    stripLeadingBlanks(r.configLine);
 }
 
-void processLine() {
-    if (configLine.size() <= 5 || configLine[0] != '.') return;
-    takeLineHead();
-    if (!commandToken.empty() && commandToken[0] == '.') {
-        if (commandToken.size() == 1) return;
-        char letter = commandToken[1];
+void processLine(ConfigReading& r) {
+    if (r.configLine.size() <= 5 || r.configLine[0] != '.') return;
+    takeLineHead(r);
+    if (!r.commandToken.empty() && r.commandToken[0] == '.') {
+        if (r.commandToken.size() == 1) return;
+        char letter = r.commandToken[1];
         if (letter < '1' || letter > '9') {
-            carryOutCommand(letter);
+            carryOutCommand(r, letter);
             return;
         }
-        commandToken[0] = '/';
+        r.commandToken[0] = '/';
     }
-    storeExtension();
+    storeExtension(r);
 }
 
-void readLines() {
-    while (readingOk && !platform::endOfText(configFile)) {
-        platform::readLine(configFile, configLine);
+void readLines(ConfigReading& r) {
+    while (r.readingOk && !platform::endOfText(r.file)) {
+        platform::readLine(r.file, r.configLine);
         if (platform::takeIoFailure()) {
-            readingOk = false;
+            r.readingOk = false;
             return;
         }
-        processLine();
+        processLine(r);
     }
     // Looking for the end may itself have read, and failed.
-    if (platform::takeIoFailure()) readingOk = false;
+    if (platform::takeIoFailure()) r.readingOk = false;
 }
 
-void readFile() {
-    if (!findProgramFile(runState.configFileName, foundName)) {
-        readingOk = false;
+void readFile(ConfigReading& r) {
+    if (!findProgramFile(runState.configFileName, r.foundName)) {
+        r.readingOk = false;
         reportNotFound(runState.configFileName);
         return;
     }
     platform::takeIoFailure();
-    platform::openTextForReading(configFile, foundName);
-    readingOk = !platform::takeIoFailure();
-    if (readingOk) {
+    platform::openTextForReading(r.file, r.foundName);
+    r.readingOk = !platform::takeIoFailure();
+    if (r.readingOk) {
         LongText message;
         message.assign("Reading configuration from ");
-        message.append(foundName);
+        message.append(r.foundName);
         reportMessage(MessageKind::Info, message);
     }
     config.extensionCount = 0;
-    if (readingOk) {
-        readLines();
-        platform::closeText(configFile);
+    if (r.readingOk) {
+        readLines(r);
+        platform::closeText(r.file);
         platform::takeIoFailure();
     }
-    if (!readingOk)
-        reportAboutFile("Error reading ");
+    if (!r.readingOk)
+        reportAboutFile(r, "Error reading ");
     else if (config.extensionCount == 0)
-        reportAboutFile("No extensions found in ");
-    readingOk = readingOk && config.extensionCount > 0;
+        reportAboutFile(r, "No extensions found in ");
+    r.readingOk = r.readingOk && config.extensionCount > 0;
 }
 
 }  // namespace
 
 bool readConfigFile() {
-    readingOk = true;
+    ConfigReading& r = reading;
+    r.readingOk = true;
     RunMode mode = runState.runMode;
-    if (mode == RunMode::CompileWithConfig || mode == RunMode::Configure) readFile();
+    if (mode == RunMode::CompileWithConfig || mode == RunMode::Configure) readFile(r);
     if (mode != RunMode::Configure) resolveWorkFiles();
-    return readingOk;
+    return r.readingOk;
 }

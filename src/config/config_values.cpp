@@ -29,15 +29,15 @@ void readOnOff(Flag& flag, const LongText& value) {
     flag = !off;
 }
 
-void readInsertChar(unsigned char& insertChar, const LongText& value) {
-    if (value.empty()) return;
+void readInsertChar(unsigned char& insertChar, const char* value, int length) {
+    if (length <= 0) return;
     if (!isDigit(value[0])) {
         insertChar = static_cast<unsigned char>(value[0]);
         return;
     }
-    int count = value.size() < 79 ? value.size() : 79;
+    int count = length < 79 ? length : 79;
     int32_t number;
-    if (parseDecimal(value.data(), count, number)) insertChar = static_cast<unsigned char>(number & 0xFF);
+    if (parseDecimal(value, count, number)) insertChar = static_cast<unsigned char>(number & 0xFF);
 }
 
 void readField(LongText& rest, int maxLength, const FileName& foundName, LongText& field) {

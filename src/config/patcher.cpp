@@ -1,7 +1,7 @@
 #include "config/patcher.h"
 
-#include "core/config_block.h"
 #include "config/patch_area.h"
+#include "core/config_block.h"
 #include "core/locator.h"
 #include "core/messages.h"
 #include "core/run_state.h"
@@ -23,13 +23,14 @@ void reportIoFailure(const FileName& foundName) {
     reportMessage(MessageKind::Error, message);
 }
 
-}  // namespace
-
+// True when the last file operation failed, which it then reports.
 bool reportIoProblem(const FileName& foundName) {
     if (!platform::takeIoFailure()) return false;
     reportIoFailure(foundName);
     return true;
 }
+
+}  // namespace
 
 void writeDefaultsToExecutable() {
     FileName foundName;

@@ -6,7 +6,3 @@
 // Finds the executable named by exeFileName, searches it for the block's marker
 // and writes the whole block over the stored one; every outcome is reported.
 void writeDefaultsToExecutable();
-
-// True when the last file operation failed, which it then reports as the Error
-// "I/O problem while attempting to write " + the name.
-bool reportIoProblem(const FileName& foundName);

@@ -31,3 +31,9 @@ void writeOut(const char* text, int length);
 template <int N>
 void writeOut(const Text<N>& text) { writeOut(text.data(), text.size()); }
 void writeLineEnd();
+// The texts one after the other, then a line end.
+template <typename... Pieces>
+void writeOutLine(const Pieces&... pieces) {
+    (writeOut(pieces), ...);
+    writeLineEnd();
+}

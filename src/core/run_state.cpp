@@ -1,7 +1,7 @@
 #include "core/run_state.h"
 
-#include "core/config_block.h"
 #include "base/path_split.h"
+#include "core/config_block.h"
 #include "platform/platform.h"
 
 RunState runState;

@@ -7,18 +7,6 @@
 
 namespace {
 
-void writeLine(const char* text) {
-    writeOut(text);
-    writeLineEnd();
-}
-
-template <int N>
-void writeLabelled(const char* label, const Text<N>& value) {
-    writeOut(label);
-    writeOut(value);
-    writeLineEnd();
-}
-
 void showRow(const ExtensionEntry& entry) {
     CommandText commandLine;
     commandLine.assign(entry.commandLine);
@@ -43,8 +31,8 @@ void showRow(const ExtensionEntry& entry) {
     writeLineEnd();
 }
 
-}  // namespace
-
+// One line: the label, " macro:  " and the template, a continued first line
+// joined to its second without the "&"; then an empty line.
 void showMacro(const char* label, const MacroTemplate& macro) {
     writeOut(label);
     writeOut(" macro:  ");
@@ -58,10 +46,12 @@ void showMacro(const char* label, const MacroTemplate& macro) {
     writeLineEnd();
 }
 
+}  // namespace
+
 void showDefaults() {
-    writeLine("ZAV Defaults:");
+    writeOutLine("ZAV Defaults:");
     writeLineEnd();
-    writeLine("Extension   Command Line");
+    writeOutLine("Extension   Command Line");
     platform::writeConsoleRule(9);
     writeOut("   ");
     platform::writeConsoleRule(64);
@@ -72,13 +62,13 @@ void showDefaults() {
 
     if (!config.createMacro) {
         writeLineEnd();
-        writeLine("QEdit macro creation is disabled");
+        writeOutLine("QEdit macro creation is disabled");
         return;
     }
     waitForKey();
-    writeLabelled("Error file: ", config.errorFileName);
-    writeLabelled("Temp  file: ", config.tempFileName);
-    writeLabelled("Macro file: ", config.macroFileName);
+    writeOutLine("Error file: ", config.errorFileName);
+    writeOutLine("Temp  file: ", config.tempFileName);
+    writeOutLine("Macro file: ", config.macroFileName);
     writeLineEnd();
     if (config.batchMode) showMacro("Startup", config.startupMacro);
     showMacro("Jump to error", config.jumpMacro);
@@ -88,5 +78,5 @@ void showDefaults() {
     }
     runState.commandBuffer.assign(config.macroCompilerCommand);
     expandTemplate(runState.commandBuffer);
-    writeLabelled("QMAC command line: ", runState.commandBuffer);
+    writeOutLine("QMAC command line: ", runState.commandBuffer);
 }

@@ -6,16 +6,18 @@
 
 namespace {
 
-void writeLine(const char* text) {
-    writeOut(text);
-    writeLineEnd();
+// "Default: ON  (+):  " or "Default: OFF (-):  ", 19 characters, without a line break.
+void showDefaultSetting(bool on) {
+    writeOut("Default: O");
+    writeOut(on ? "N  (+" : "FF (-");
+    writeOut("):  ");
 }
 
 // The labels fill ten columns and the setting nineteen, so the descriptions line up.
 void writeFlagLine(const char* label, bool on, const char* description) {
     writeOut(label);
     showDefaultSetting(on);
-    writeLine(description);
+    writeOutLine(description);
 }
 
 // The code in decimal, right-aligned in three columns.
@@ -31,23 +33,15 @@ void writeCharCode(unsigned char code) {
 
 }  // namespace
 
-void showDefaultSetting(bool on) {
-    writeOut("Default: O");
-    writeOut(on ? "N  (+" : "FF (-");
-    writeOut("):  ");
-}
-
 void showHelp() {
     writeLineEnd();
-    writeLine("ZAV:  Zavelin  2.08  17-Nov-1989");
+    writeOutLine("ZAV:  Zavelin  2.08  17-Nov-1989");
     writeLineEnd();
-    writeLine("ZAV /R[file] /C[file] /S /G /Q /B /W /P /Ichar /Ofile /Mfile /#  FILE  opts...");
+    writeOutLine("ZAV /R[file] /C[file] /S /G /Q /B /W /P /Ichar /Ofile /Mfile /#  FILE  opts...");
     writeLineEnd();
-    writeOut("/R        Reads configuration info from specified file.  Default: ");
-    writeLine(defaultConfigFileName);
-    writeOut("/C        Configures defaults into specified copy of ZAV.  Default: ");
-    writeLine(defaultExeFileName);
-    writeLine("/S        Shows ZAV's current configurable defaults");
+    writeOutLine("/R        Reads configuration info from specified file.  Default: ", defaultConfigFileName);
+    writeOutLine("/C        Configures defaults into specified copy of ZAV.  Default: ", defaultExeFileName);
+    writeOutLine("/S        Shows ZAV's current configurable defaults");
     writeFlagLine("/G+ /G-   ", config.guessExtension, "Guess or don't guess a missing file extension");
     writeFlagLine("/Q+ /Q-   ", config.createMacro, "Create or don't create a QEdit binary macro file");
     writeFlagLine("/B+ /B-   ", config.batchMode, "Batch mode:  create autoexec macro for QEdit");
@@ -55,18 +49,14 @@ void showHelp() {
     writeFlagLine("/P+ /P-   ", config.pauseOnError, "Pause or don't pause for keystroke after an error");
     writeOut("/Ichar    Default: CHR( ");
     writeCharCode(config.insertChar);
-    writeLine(" ):  Char to be Inserted before row/col in output");
-    writeOut("/Ofile    Default: ");
-    writeOut(config.errorFileName);
-    writeLine(":  File to which Output will be redirected");
-    writeOut("/Mfile    Default: ");
-    writeOut(config.macroFileName);
-    writeLine(":  QEdit Macro file name to be generated");
-    writeLine("/#        i.e. /1 thru /9, uses the specified special");
-    writeLine("          extension definition instead of the file's extension");
-    writeLine("FILE      is source file to compile.");
-    writeLine("opts      are options to be passed to compiler commmand line");
+    writeOutLine(" ):  Char to be Inserted before row/col in output");
+    writeOutLine("/Ofile    Default: ", config.errorFileName, ":  File to which Output will be redirected");
+    writeOutLine("/Mfile    Default: ", config.macroFileName, ":  QEdit Macro file name to be generated");
+    writeOutLine("/#        i.e. /1 thru /9, uses the specified special");
+    writeOutLine("          extension definition instead of the file's extension");
+    writeOutLine("FILE      is source file to compile.");
+    writeOutLine("opts      are options to be passed to compiler commmand line");
     writeLineEnd();
-    writeLine("/R, /C, and /S are mutually exclusive");
-    writeLine("If none of them are present, internal defaults are used");
+    writeOutLine("/R, /C, and /S are mutually exclusive");
+    writeOutLine("If none of them are present, internal defaults are used");
 }

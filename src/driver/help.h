@@ -2,6 +2,3 @@
 #pragma once
 
 void showHelp();
-
-// "Default: ON  (+):  " or "Default: OFF (-):  ", without a line break.
-void showDefaultSetting(bool on);

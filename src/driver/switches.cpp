@@ -1,11 +1,10 @@
 #include "driver/switches.h"
 
-#include <cstdint>
-
+#include "base/path_split.h"
+#include "config/config_values.h"
 #include "core/config_block.h"
 #include "core/locator.h"
 #include "core/messages.h"
-#include "base/path_split.h"
 #include "core/run_state.h"
 #include "platform/platform.h"
 
@@ -53,26 +52,14 @@ void reportSwitchError(const char* text) {
     runState.runMode = RunMode::Help;
 }
 
-// A digit first means a character code: all digits up to 2^31 - 1, taken
-// modulo 256; anything else leaves the character as it was, silently.
+// The character, or its code in decimal, read as a configuration file's ..I
+// value is; only an empty argument is an error here.
 void setInsertChar(const FileName& argument) {
     if (argument.empty()) {
         reportSwitchError("Insertion character missing on /I switch");
         return;
     }
-    char first = argument[0];
-    if (first < '0' || first > '9') {
-        config.insertChar = static_cast<unsigned char>(first);
-        return;
-    }
-    int64_t value = 0;
-    for (int i = 0; i < argument.size(); ++i) {
-        char c = argument[i];
-        if (c < '0' || c > '9') return;
-        value = value * 10 + (c - '0');
-        if (value > INT32_MAX) return;
-    }
-    config.insertChar = static_cast<unsigned char>(value & 0xFF);
+    readInsertChar(config.insertChar, argument);
 }
 
 void setOverride(FileName& override, const FileName& argument) {

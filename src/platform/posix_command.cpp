@@ -97,7 +97,7 @@ int spawnAndWait(const char* interpreter, char* text, const HeldSignals& held) {
 }  // namespace
 
 StartResult runInterpreter(const CommandText& command, const InsertedValues* inserted) {
-    posix::DriveLookup drives{posix::driveExists, posix::hostPathOf};
+    posix::DriveLookup drives{driveExists, posix::hostPathOf};
     int length = posix::buildShellText(command.data(), command.size(), inserted, drives, shellText,
                                        static_cast<int>(sizeof shellText) - 1);
     if (length < 0) return StartResult::Failed;

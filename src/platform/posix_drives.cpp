@@ -339,8 +339,6 @@ bool dosNameOf(const char* hostPath, char* out, int capacity) {
     return literalDosName(resolved, n, out, capacity);
 }
 
-bool driveExists(char letter) { return driveOf(letter) != nullptr; }
-
 bool hostPathOf(const char* dosName, int length, char* hostPath, int capacity) {
     if (length < 0 || std::memchr(dosName, '\0', static_cast<size_t>(length))) return false;
     char dos[dosWorkCapacity];
@@ -420,6 +418,6 @@ bool entryExists(const FileName& dosName, int attributeMask) {
     return true;
 }
 
-bool driveExists(char letter) { return posix::driveExists(letter); }
+bool driveExists(char letter) { return posix::driveOf(letter) != nullptr; }
 
 }  // namespace platform

@@ -19,9 +19,6 @@ void loadDrives();
 // spelling. False when the name's drive does not exist or the path does not fit.
 bool hostPathOf(const char* dosName, int length, char* hostPath, int capacity);
 
-// Whether the letter (either case) names a mapped drive.
-bool driveExists(char letter);
-
 // The DOS name of an absolute host path: the drive whose directory holds it
 // (the longest such prefix), a colon, a backslash, the rest with "/" turned into
 // "\" and a to z upper-cased. False when no drive holds it or it does not fit.

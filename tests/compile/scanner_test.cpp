@@ -6,6 +6,8 @@
 
 namespace {
 
+ScanState scan;
+
 void setLine(const std::string& line, int startPos) {
     scan.scanLine.assign(line.data(), static_cast<int>(line.size()));
     scan.scanPos = static_cast<int16_t>(startPos);
@@ -45,7 +47,7 @@ TEST(Scanner, RowAndColumnCalls) {
         setLine(line, static_cast<int>(at + std::string(c.leadIn).size()));
         Text<5> row;
         row.assign("junk");
-        bool rowFound = scanNumberField(row, 5, 256, false);
+        bool rowFound = scanNumberField(scan, row, 5, 256, false);
         EXPECT_EQ(rowFound, c.rowFound) << c.line;
         EXPECT_EQ(std::string(row.data(), row.size()), c.row) << c.line;
         if (!rowFound) continue;
@@ -53,7 +55,7 @@ TEST(Scanner, RowAndColumnCalls) {
         EXPECT_EQ(line.substr(scan.scanPos - 1 - row.size(), row.size()), c.row) << c.line;
         --scan.scanPos;
         Text<3> column;
-        bool columnFound = scanNumberField(column, 3, 11, true);
+        bool columnFound = scanNumberField(scan, column, 3, 11, true);
         EXPECT_EQ(columnFound, c.columnFound) << c.line;
         EXPECT_EQ(std::string(column.data(), column.size()), c.column) << c.line;
     }
@@ -62,14 +64,14 @@ TEST(Scanner, RowAndColumnCalls) {
 TEST(Scanner, RowEndsOnTheCharacterAfterTheDigits) {
     setLine("PROG.PAS(12): SOME TEXT", 8);
     Text<5> row;
-    ASSERT_TRUE(scanNumberField(row, 5, 256, false));
+    ASSERT_TRUE(scanNumberField(scan, row, 5, 256, false));
     EXPECT_EQ(scan.scanPos, 12);   // the closing parenthesis
 }
 
 TEST(Scanner, RunThatEndsTheLineIsTakenWhole) {
     setLine("AT 1234", 0);
     Text<5> row;
-    ASSERT_TRUE(scanNumberField(row, 5, 256, false));
+    ASSERT_TRUE(scanNumberField(scan, row, 5, 256, false));
     EXPECT_EQ(std::string(row.data(), row.size()), "1234");
     EXPECT_EQ(scan.scanPos, 8);   // the line's length plus 1
 }
@@ -77,9 +79,9 @@ TEST(Scanner, RunThatEndsTheLineIsTakenWhole) {
 TEST(Scanner, LeadInAtTheEndOfTheLineFails) {
     setLine("ERROR IN PROG.PAS", 17);
     Text<5> row;
-    EXPECT_FALSE(scanNumberField(row, 5, 256, false));
+    EXPECT_FALSE(scanNumberField(scan, row, 5, 256, false));
     setLine("", 0);
-    EXPECT_FALSE(scanNumberField(row, 5, 256, false));
+    EXPECT_FALSE(scanNumberField(scan, row, 5, 256, false));
 }
 
 TEST(Scanner, FirstDigitMustLieWithinMaxSkip) {
@@ -90,23 +92,23 @@ TEST(Scanner, FirstDigitMustLieWithinMaxSkip) {
         std::string line = "9" + std::string(c.blanks, ' ') + "7";
         setLine(line, 1);
         Text<3> column;
-        EXPECT_EQ(scanNumberField(column, 3, 11, true), c.found) << c.blanks;
+        EXPECT_EQ(scanNumberField(scan, column, 3, 11, true), c.found) << c.blanks;
     }
 }
 
 TEST(Scanner, ColonOnlyStopsWhenAsked) {
     setLine("X: 5", 1);
     Text<3> digits;
-    EXPECT_FALSE(scanNumberField(digits, 3, 11, true));
+    EXPECT_FALSE(scanNumberField(scan, digits, 3, 11, true));
     setLine("X: 5", 1);
-    EXPECT_TRUE(scanNumberField(digits, 3, 11, false));
+    EXPECT_TRUE(scanNumberField(scan, digits, 3, 11, false));
     EXPECT_EQ(std::string(digits.data(), digits.size()), "5");
 }
 
 TEST(Scanner, OnlyDecimalDigitsCount) {
     setLine("X -A+F 0x", 1);
     Text<5> digits;
-    ASSERT_TRUE(scanNumberField(digits, 5, 256, false));
+    ASSERT_TRUE(scanNumberField(scan, digits, 5, 256, false));
     EXPECT_EQ(std::string(digits.data(), digits.size()), "0");
 }
 
@@ -114,19 +116,19 @@ TEST(Scanner, RunLongerThanTheFieldFailsAndLeavesItEmpty) {
     setLine("(1234)", 0);
     Text<3> digits;
     digits.assign("99");
-    EXPECT_FALSE(scanNumberField(digits, 3, 11, true));
+    EXPECT_FALSE(scanNumberField(scan, digits, 3, 11, true));
     EXPECT_TRUE(digits.empty());
     // The field's own capacity is a limit too.
     setLine("(1234)", 0);
     Text<3> small;
-    EXPECT_FALSE(scanNumberField(small, 5, 11, true));
+    EXPECT_FALSE(scanNumberField(scan, small, 5, 11, true));
 }
 
 TEST(Scanner, LongLineRowSearchHasNoLimit) {
     std::string line = std::string(250, 'A') + "12";
     setLine(line, 0);
     Text<5> row;
-    ASSERT_TRUE(scanNumberField(row, 5, 256, false));
+    ASSERT_TRUE(scanNumberField(scan, row, 5, 256, false));
     EXPECT_EQ(std::string(row.data(), row.size()), "12");
 }
 

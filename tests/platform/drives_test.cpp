@@ -96,8 +96,8 @@ TEST_F(DrivesTest, TurnsDosNamesIntoHostPaths) {
     char buffer[platform::posix::hostPathCapacity];
     EXPECT_FALSE(platform::posix::hostPathOf(withNul.data(), static_cast<int>(withNul.size()), buffer, sizeof buffer));
     EXPECT_FALSE(platform::posix::hostPathOf("C:\\BIN\\ZAV", 10, buffer, 5));
-    EXPECT_TRUE(platform::posix::driveExists('c'));
-    EXPECT_FALSE(platform::posix::driveExists('D'));
+    EXPECT_TRUE(platform::driveExists('c'));
+    EXPECT_FALSE(platform::driveExists('D'));
 }
 
 TEST_F(DrivesTest, CurrentDirectoryKeepsItsHostSpelling) {
@@ -142,9 +142,9 @@ TEST_F(DrivesTest, ReportsBadMappingsWhenTheyAreTaken) {
         "Drive mapping \"x=\" in ZAV_DRIVES ignored",
     };
     EXPECT_EQ(collectedWarnings(), expected);
-    EXPECT_TRUE(platform::posix::driveExists('C'));
-    EXPECT_FALSE(platform::posix::driveExists('Q'));
-    EXPECT_FALSE(platform::posix::driveExists('X'));
+    EXPECT_TRUE(platform::driveExists('C'));
+    EXPECT_FALSE(platform::driveExists('Q'));
+    EXPECT_FALSE(platform::driveExists('X'));
     EXPECT_EQ(host("C:\\WORK"), root() + "/Work");
 
     // A new start has only its own Warnings to give.
@@ -235,9 +235,9 @@ TEST_F(WorkDriveTest, CreatesAPrivateDirectory) {
     ASSERT_EQ(lstat(workDir().c_str(), &info), 0);
     EXPECT_TRUE(S_ISDIR(info.st_mode));
     EXPECT_EQ(info.st_mode & 0777, 0700u);
-    EXPECT_TRUE(platform::posix::driveExists('E'));
-    EXPECT_TRUE(platform::posix::driveExists('C'));
-    EXPECT_FALSE(platform::posix::driveExists('D'));
+    EXPECT_TRUE(platform::driveExists('E'));
+    EXPECT_TRUE(platform::driveExists('C'));
+    EXPECT_FALSE(platform::driveExists('D'));
     EXPECT_EQ(host("E:ERRORS.LST"), canonical(workDir()) + "/ERRORS.LST");
     EXPECT_EQ(host("C:\\ETC"), "/etc");
 }
@@ -280,8 +280,8 @@ TEST_F(WorkDriveTest, RefusesADirectoryOthersCouldReach) {
         c.prepare(dir, tree.root());
         collectedWarnings().clear();
         startDefault();
-        EXPECT_FALSE(platform::posix::driveExists('E')) << c.what;
-        EXPECT_TRUE(platform::posix::driveExists('C')) << c.what;
+        EXPECT_FALSE(platform::driveExists('E')) << c.what;
+        EXPECT_TRUE(platform::driveExists('C')) << c.what;
         std::vector<std::string> expected = {"Work directory \"" + dir + "\" " + c.why + ", drive E: not available"};
         EXPECT_EQ(collectedWarnings(), expected) << c.what;
         EXPECT_EQ(host("E:ERRORS.LST"), "<none>") << c.what;
@@ -293,7 +293,7 @@ TEST_F(WorkDriveTest, RefusesADirectoryOfAnotherUser) {
     mkdir(workDir().c_str(), 0700);
     ASSERT_EQ(chown(workDir().c_str(), 4321, 4321), 0);
     startDefault();
-    EXPECT_FALSE(platform::posix::driveExists('E'));
+    EXPECT_FALSE(platform::driveExists('E'));
     std::vector<std::string> expected = {"Work directory \"" + workDir() + "\" belongs to another user, drive E: not available"};
     EXPECT_EQ(collectedWarnings(), expected);
 }
