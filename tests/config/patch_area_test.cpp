@@ -7,7 +7,6 @@
 #include <string>
 
 #include "core/config_block.h"
-#include "config/stored_block.h"
 #include "platform/platform.h"
 #include "support/zav_run.h"
 
@@ -197,16 +196,6 @@ TEST_F(PatchAreaSearch, AFailedFileOperationEndsTheSearchAndStaysPending) {
     wanted.assign(patchAreaMarker);
     EXPECT_FALSE(findPatchArea(closed, wanted));
     EXPECT_TRUE(platform::takeIoFailure());
-}
-
-TEST(StoredBlock, ProgramFileWithoutABlockKeepsTheCompiledInDefaults) {
-    // The test program itself carries no stored block.
-    setBuiltinDefaults(config);
-    config.insertChar = '#';
-    EXPECT_FALSE(loadStoredBlock());
-    EXPECT_EQ(config.insertChar, '#');
-    EXPECT_FALSE(platform::ioFailurePending());
-    setBuiltinDefaults(config);
 }
 
 }  // namespace

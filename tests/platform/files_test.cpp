@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "platform_fixture.h"
+#include "platform/platform_fixture.h"
 
 namespace zavtest {
 namespace {

@@ -1,4 +1,3 @@
-#include "base/path_split.h"
 #include "core/run_state.h"
 
 #include <gtest/gtest.h>
@@ -78,19 +77,6 @@ TEST_F(WorkFiles, OverridesTakeTheTmpDirectoryAndASecondRunAddsItOnce) {
     EXPECT_EQ(text(config.macroFileName), "C:\\T\\OWN.MAC");
     EXPECT_EQ(text(config.tempFileName), "C:\\T\\X.TMP");
     EXPECT_EQ(text(runState.errorCopyFileName), "C:\\T\\ERR.$$$");
-}
-
-TEST(HasPathPart, BackslashOrColonAnywhere) {
-    struct Case {
-        const char* name;
-        bool want;
-    };
-    for (const Case& c : std::vector<Case>{{"", false}, {"ZAV.DAT", false}, {"C:", true},
-                                           {"SUB\\X", true}, {"X:Y", true}, {"a/b", false}}) {
-        FileName name;
-        name.assign(c.name);
-        EXPECT_EQ(hasPathPart(name), c.want) << c.name;
-    }
 }
 
 }  // namespace

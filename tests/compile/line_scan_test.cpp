@@ -7,7 +7,7 @@
 #include <random>
 
 #include "compile/line_scan.h"
-#include "platform_fixture.h"
+#include "platform/platform_fixture.h"
 
 namespace zavtest {
 namespace {

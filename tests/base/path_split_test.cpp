@@ -38,4 +38,17 @@ TEST(PathSplit, DirectoryNameAndExtensionAreCutAtTheirLimits) {
     }
 }
 
+TEST(HasPathPart, BackslashOrColonAnywhere) {
+    struct Case {
+        const char* name;
+        bool want;
+    };
+    for (const Case& c : std::vector<Case>{{"", false}, {"ZAV.DAT", false}, {"C:", true},
+                                           {"SUB\\X", true}, {"X:Y", true}, {"a/b", false}}) {
+        FileName name;
+        name.assign(c.name);
+        EXPECT_EQ(hasPathPart(name), c.want) << c.name;
+    }
+}
+
 }  // namespace

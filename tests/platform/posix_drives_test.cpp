@@ -4,7 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "platform_fixture.h"
+#include "platform/platform_fixture.h"
 
 namespace zavtest {
 namespace {
