@@ -8,7 +8,7 @@
 
 #include "core/config_block.h"
 #include "platform/platform.h"
-#include "support/zav_run.h"
+#include "support/temp_tree.h"
 
 namespace {
 

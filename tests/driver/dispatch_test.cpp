@@ -6,7 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "support/zav_run.h"
+#include "support/run.h"
+#include "support/temp_tree.h"
 
 namespace {
 
@@ -57,8 +58,8 @@ protected:
         tree.write("compiler-output", compilerOutput);
         zavtest::Run spec;
         spec.args = args;
-        spec.env = {{"ZAV_DRIVES", "C=" + tree.root() + ";E=" + tree.path("e")},
-                    {"PATH", tree.path("bin") + ":/usr/bin:/bin"}};
+        spec.drives = {{'C', tree.root()}, {'E', tree.path("e")}};
+        spec.env = {{"PATH", tree.path("bin") + ":/usr/bin:/bin"}};
         for (const auto& [name, value] : extraEnv) spec.env[name] = value;
         spec.cwd = tree.path("work");
         return zavtest::run(spec);

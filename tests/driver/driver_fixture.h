@@ -14,7 +14,7 @@
 #include "core/config_block.h"
 #include "core/run_state.h"
 #include "platform/platform.h"
-#include "support/zav_run.h"
+#include "support/temp_tree.h"
 
 namespace drivertest {
 

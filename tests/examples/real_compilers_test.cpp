@@ -13,7 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "support/zav_run.h"
+#include "support/run.h"
+#include "support/temp_tree.h"
 
 namespace {
 
@@ -175,7 +176,7 @@ TEST_P(RealCompiler, FindsTheRowsAndColumnsOfTheBrokenSource) {
     zavtest::Run spec;
     spec.args = {std::string("/Rexamples/") + example.config,
                  std::string("examples/broken/") + example.source};
-    spec.env["ZAV_DRIVES"] = std::string("C=") + ZAV_SOURCE_DIR + ";E=" + work.root();
+    spec.drives = {{'C', ZAV_SOURCE_DIR}, {'E', work.root()}};
     spec.cwd = ZAV_SOURCE_DIR;
     expectErrorsFound(example, spec, work, upper(std::string("C:\\EXAMPLES\\BROKEN\\") + example.source));
 }
@@ -200,8 +201,7 @@ TEST_P(RealCompiler, FindsThemUnderALongFileName) {
     sources.write(longName, text);
     zavtest::Run spec;
     spec.args = {std::string("/RC:/examples/") + example.config, longName};
-    spec.env["ZAV_DRIVES"] =
-        std::string("C=") + ZAV_SOURCE_DIR + ";D=" + sources.root() + ";E=" + work.root();
+    spec.drives = {{'C', ZAV_SOURCE_DIR}, {'D', sources.root()}, {'E', work.root()}};
     spec.cwd = sources.root();
     expectErrorsFound(example, spec, work, upper("D:\\" + longName));
 }

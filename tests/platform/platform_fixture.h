@@ -12,7 +12,7 @@
 
 #include "platform/platform.h"
 #include "platform/posix_host.h"
-#include "support/zav_run.h"
+#include "support/temp_tree.h"
 
 namespace zavtest {
 
@@ -25,11 +25,6 @@ inline std::vector<std::string>& collectedWarnings() {
 inline void collectWarnings() {
     LongText text;
     while (platform::takeWarning(text)) collectedWarnings().emplace_back(text.data(), text.size());
-}
-
-inline std::string canonical(const std::string& path) {
-    char buffer[PATH_MAX];
-    return realpath(path.c_str(), buffer) ? std::string(buffer) : path;
 }
 
 class PlatformTest : public ::testing::Test {

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "platform/platform_fixture.h"
-#include "platform/posix_command_pieces.h"
+#include "support/pieced_command.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "fuzz/support.h"
 #include "fuzz/targets.h"
 #include "platform/platform.h"
-#include "support/zav_run.h"
+#include "support/temp_tree.h"
 
 namespace {
 

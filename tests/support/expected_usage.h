@@ -1,14 +1,9 @@
-// Shared by the driver tests: running the built program on a temporary drive C,
-// and the exact bytes of the usage screen and of an Error.
+// Test support: the usage screen, byte for byte, with the settings it shows.
 #pragma once
 
-#include <map>
 #include <string>
-#include <vector>
 
-#include "support/zav_run.h"
-
-namespace drivertest {
+namespace zavtest {
 
 // The settings the usage screen shows, the built-in ones by default.
 struct HelpValues {
@@ -52,28 +47,4 @@ inline std::string helpScreen(const HelpValues& v = {}) {
            "If none of them are present, internal defaults are used\n";
 }
 
-// What waitForKey leaves when standard input is not a terminal.
-inline std::string keyPrompt() {
-    return "\nPress any key to continue \r" + std::string(25, ' ') + "\r";
-}
-
-// An Error line with its bell, and the prompt when pausing is on.
-inline std::string errorLines(const std::string& text, bool pause = true) {
-    return "ZAV Error:  " + text + "\n\a" + (pause ? keyPrompt() : "");
-}
-
-// Runs zav with drive C mapped onto the tree and the tree's `cwd` as the
-// current directory.
-inline zavtest::Result runZav(const zavtest::TempTree& tree, const std::vector<std::string>& args,
-                              const std::map<std::string, std::string>& env = {},
-                              const std::string& cwd = "", const std::string& program = "") {
-    zavtest::Run spec;
-    spec.args = args;
-    spec.env = env;
-    spec.env["ZAV_DRIVES"] = "C=" + tree.root();
-    spec.cwd = cwd.empty() ? tree.root() : tree.path(cwd);
-    spec.program = program;
-    return zavtest::run(spec);
-}
-
-}  // namespace drivertest
+}  // namespace zavtest
