@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "driver/driver_fixture.h"
+#include "support/fixed_text.h"
 
 namespace {
 
-using drivertest::text;
+using zavtest::text;
 
 TEST(PathSplit, DirectoryNameAndExtensionAreCutAtTheirLimits) {
     struct Case {

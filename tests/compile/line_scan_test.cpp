@@ -7,7 +7,8 @@
 #include <random>
 
 #include "compile/line_scan.h"
-#include "platform/platform_fixture.h"
+#include "platform/platform.h"
+#include "support/in_process.h"
 
 namespace zavtest {
 namespace {
@@ -40,10 +41,10 @@ bool mayMatter(const std::string& text, const std::string& needle, bool digitAft
     return false;
 }
 
-class LinePassTest : public PlatformTest {
+class LinePassTest : public InProcessTest {
 protected:
     void SetUp() override {
-        PlatformTest::SetUp();
+        InProcessTest::SetUp();
         mapDrives("C=" + tree.root());
         platform::takeIoFailure();
     }

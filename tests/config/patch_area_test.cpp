@@ -2,13 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <random>
 #include <string>
 
 #include "core/config_block.h"
 #include "platform/platform.h"
-#include "support/temp_tree.h"
+#include "support/in_process.h"
 
 namespace {
 
@@ -18,15 +17,13 @@ constexpr long searchedTail = 3748;
 // Synthetic program files in a temporary drive C, searched through the platform
 // layer as the program does. The place found is learned by writing one byte
 // there: a search leaves the file position on the block's length byte.
-class PatchAreaSearch : public testing::Test {
+class PatchAreaSearch : public zavtest::InProcessTest {
 protected:
     void SetUp() override {
-        setenv("ZAV_DRIVES", ("C=" + tree.root()).c_str(), 1);
-        static char name[] = "zav_tests";
-        static char* argv[] = {name, nullptr};
-        platform::initialize(1, argv);
+        InProcessTest::SetUp();
+        env.set("ZAV_DRIVES", "C=" + tree.root());
+        startPlatform({"zav_tests"});
     }
-    void TearDown() override { unsetenv("ZAV_DRIVES"); }
 
     static std::string filler(long size) { return std::string(static_cast<size_t>(size), '.'); }
     static void put(std::string& file, long offset, const std::string& bytes) {
@@ -60,8 +57,6 @@ protected:
         EXPECT_EQ(after.substr(at + 1), bytes.substr(at + 1)) << "more than one byte changed";
         return static_cast<long>(at);
     }
-
-    zavtest::TempTree tree;
 };
 
 TEST_F(PatchAreaSearch, FindsTheMarkerWhereverTheWindowsCutIt) {

@@ -7,19 +7,22 @@
 #include <vector>
 
 #include "core/config_block.h"
-#include "driver/driver_fixture.h"
+#include "support/fixed_text.h"
+#include "support/in_process.h"
 
 namespace {
 
-using drivertest::text;
+using zavtest::text;
 
-class WorkFiles : public drivertest::DriveFixture {
+class WorkFiles : public zavtest::InProcessTest {
 protected:
+    WorkFiles() : InProcessTest({.driveCAtWork = true}) {}
+
     // Starts with these stored work-file names and TMP, then resolves them.
     void resolveWith(const char* tmp, const char* tempName, const char* errorName, const char* macroName) {
         if (tmp) ::setenv("TMP", tmp, 1);
         else ::unsetenv("TMP");
-        start({});
+        startProgram({});
         config.tempFileName.assign(tempName);
         config.errorFileName.assign(errorName);
         config.macroFileName.assign(macroName);
@@ -28,7 +31,7 @@ protected:
 };
 
 TEST_F(WorkFiles, StartUpEmptiesThePerRunTexts) {
-    start({});
+    startProgram({});
     EXPECT_FALSE(runState.specialExtGiven);
     EXPECT_EQ(runState.exitCode, 0);
     EXPECT_EQ(text(runState.configFileName), "ZAV.DAT");

@@ -5,15 +5,16 @@
 
 #include <memory>
 
-#include "platform/platform_fixture.h"
+#include "platform/platform.h"
+#include "support/in_process.h"
 
 namespace zavtest {
 namespace {
 
-class FilesTest : public PlatformTest {
+class FilesTest : public InProcessTest {
 protected:
     void SetUp() override {
-        PlatformTest::SetUp();
+        InProcessTest::SetUp();
         mapDrives("C=" + tree.root());
         platform::takeIoFailure();
     }

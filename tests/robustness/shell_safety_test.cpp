@@ -4,8 +4,6 @@
 // nothing else; the default work directory is used only when it is private;
 // work files are never written through a link planted in their place.
 #include <gtest/gtest.h>
-#include <limits.h>
-#include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
