@@ -14,8 +14,11 @@
 #include "core/run_state.h"
 #include "platform/platform.h"
 #include "support/in_process.h"
+#include "support/lines.h"
 
 namespace {
+
+using zavtest::lines;
 
 struct Outcome {
     std::string console;
@@ -24,12 +27,6 @@ struct Outcome {
     bool qmacRan = false;
     int exitCode = -1;
 };
-
-std::string lines(const std::vector<std::string>& all) {
-    std::string out;
-    for (const std::string& line : all) out += line + "\n";
-    return out;
-}
 
 class ErrorFile : public zavtest::InProcessTest {
 protected:

@@ -6,30 +6,15 @@
 #include <string>
 #include <vector>
 
+#include "support/lines.h"
 #include "support/run.h"
 #include "support/temp_tree.h"
 
 namespace {
 
+using zavtest::lines;
 using zavtest::Result;
-
-std::string lines(const std::vector<std::string>& all) {
-    std::string out;
-    for (const std::string& line : all) out += line + "\n";
-    return out;
-}
-
-std::vector<std::string> splitLines(const std::string& text) {
-    std::vector<std::string> out;
-    size_t start = 0;
-    while (start < text.size()) {
-        size_t end = text.find('\n', start);
-        if (end == std::string::npos) end = text.size();
-        out.push_back(text.substr(start, end - start));
-        start = end + 1;
-    }
-    return out;
-}
+using zavtest::splitLines;
 
 const std::string marker = "\xFF";
 

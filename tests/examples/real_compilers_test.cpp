@@ -13,10 +13,13 @@
 #include <string>
 #include <vector>
 
+#include "support/lines.h"
 #include "support/run.h"
 #include "support/temp_tree.h"
 
 namespace {
+
+using zavtest::splitLines;
 
 struct Found {
     std::string row;
@@ -50,18 +53,6 @@ bool installed(const std::string& program) {
     for (const char* dir : {"/usr/bin/", "/bin/"})
         if (::access((dir + program).c_str(), X_OK) == 0) return true;
     return false;
-}
-
-std::vector<std::string> splitLines(const std::string& text) {
-    std::vector<std::string> lines;
-    size_t start = 0;
-    while (start < text.size()) {
-        size_t end = text.find('\n', start);
-        if (end == std::string::npos) end = text.size();
-        lines.push_back(text.substr(start, end - start));
-        start = end + 1;
-    }
-    return lines;
 }
 
 std::string upper(std::string text) {
