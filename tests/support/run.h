@@ -30,7 +30,7 @@ struct Run {
     std::string cwd;          // host directory to start in; empty: the test's own
     std::string program;      // empty: the built zav
     Input input = Input::EndedPipe;
-    int deadlineSeconds = 0;  // killed at this deadline; 0: none
+    int deadlineSeconds = 0;  // killed when this many seconds have passed; 0: never
     // Rules for the fault library of tests/faults (see fault_shim.cpp), which is
     // loaded into the program when there are any; each failure it injects is
     // logged to faultLog.
