@@ -57,7 +57,7 @@ protected:
     Outcome scan(const std::string& bytes, const std::string& needle, bool digitAfter, bool copy, bool passing) {
         tree.write("in.txt", bytes);
         Outcome o;
-        platform::openTextForReading(*in, fileName("IN.TXT"));
+        platform::openTextForReading(*in, fileName("IN.TXT"), platform::TextRules::Host);
         if (copy) platform::createText(*out, fileName("COPY.TXT"));
         while (!platform::endOfText(*in)) {
             LongText needleText;

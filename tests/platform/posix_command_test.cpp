@@ -29,7 +29,7 @@ protected:
 
     static platform::StartResult runPieces(const std::vector<Piece>& pieces) {
         zavtest::PiecedCommand built = zavtest::pieceTogether(pieces);
-        return platform::runInterpreter(built.command, &built.inserted);
+        return platform::runInterpreter(built.command, &built.inserted).start;
     }
     static platform::StartResult runText(const std::string& text) { return runPieces({{0, text}}); }
 };

@@ -19,6 +19,11 @@ struct HelpValues {
 
 inline std::string defaultSetting(bool on) { return on ? "Default: ON  (+):  " : "Default: OFF (-):  "; }
 
+// The POSIX host's own last lines: how to name a file whose path starts at the root.
+inline std::string usageNote() {
+    return "\nFILE beginning with / reads as a switch: name it relative (src/x.c) or by drive (C:\\SRC\\X.C)\n";
+}
+
 inline std::string helpScreen(const HelpValues& v = {}) {
     std::string code = std::to_string(v.insertChar);
     code = std::string(3 - code.size(), ' ') + code;
@@ -44,7 +49,8 @@ inline std::string helpScreen(const HelpValues& v = {}) {
            "opts      are options to be passed to compiler commmand line\n"
            "\n"
            "/R, /C, and /S are mutually exclusive\n"
-           "If none of them are present, internal defaults are used\n";
+           "If none of them are present, internal defaults are used\n" +
+           usageNote();
 }
 
 }  // namespace zavtest

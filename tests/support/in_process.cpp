@@ -68,8 +68,8 @@ void InProcessTest::startProgram(const std::vector<std::string>& args) {
 }
 
 void InProcessTest::collectWarnings() {
-    LongText text;
-    while (platform::takeWarning(text)) warnings_.emplace_back(text.data(), text.size());
+    platform::StartupNotice notice;
+    while (platform::takeStartupNotice(notice)) warnings_.emplace_back(notice.text.data(), notice.text.size());
 }
 
 std::string InProcessTest::expand(const std::string& name) {
