@@ -43,6 +43,27 @@ extern const char lineEnd[];
 // Whether a Ctrl-Z ends the host's own text files (only on DOS).
 extern const bool hostTextEndsAtCtrlZ;
 
+// ---- Work files ---------------------------------------------------------------
+
+// Room for a host directory name, with its terminating NUL.
+constexpr int directoryCapacity = 4096;
+
+// Whether two names that do not expand alike still reach one file (two drives
+// over one directory, links).
+bool sameHostFile(const FileName& a, const FileName& b);
+
+// The host directory that the named file goes into, resolved and
+// NUL-terminated, in a form that is the same for every name that reaches it;
+// false when it does not exist.
+bool workDirectoryOf(const FileName& dosName, char (&directory)[directoryCapacity]);
+
+// Takes the lock of a work directory, waiting for it or not. Taken fills in the
+// handle; Busy: another run holds it; None: the directory cannot be locked
+// (then no other run can be waited for either).
+enum class DirectoryLock { Taken, Busy, None };
+DirectoryLock lockDirectory(const char* directory, bool wait, intptr_t& handle);
+void unlockDirectory(intptr_t handle);
+
 // ---- Console ------------------------------------------------------------------
 
 // Whether the console shows UTF-8, so that the ruler is drawn with U+2500

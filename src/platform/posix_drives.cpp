@@ -2,6 +2,7 @@
 // becomes a host path here, at the moment a file is touched, and host paths the
 // system hands us become DOS names. See posix_host.h for the shared part.
 #include "base/path_steps.h"
+#include "platform/host.h"
 #include "platform/platform.h"
 #include "platform/posix_host.h"
 
@@ -435,30 +436,29 @@ bool entryExists(const FileName& dosName, int attributeMask) {
 
 bool driveExists(char letter) { return posix::driveOf(letter) != nullptr; }
 
-namespace {
+}  // namespace platform
 
-// The directory part of a host path, resolved, and where the last component
-// starts; false when the directory cannot be resolved.
-bool resolvedDirectory(const char* host, char* directory, const char*& last) {
+namespace platform::posix {
+
+bool resolvedDirectory(const char* host, char* directory, const char** last) {
     const char* slash = std::strrchr(host, '/');
     if (!slash) return false;
-    last = slash + 1;
-    char parent[posix::hostPathCapacity];
+    if (last) *last = slash + 1;
+    char parent[hostPathCapacity];
     size_t length = static_cast<size_t>(slash - host);
     std::memcpy(parent, host, length);
     parent[length] = '\0';
-    return realpath(length == 0 ? "/" : parent, directory) != nullptr;
+    char resolved[PATH_MAX > hostPathCapacity ? PATH_MAX : hostPathCapacity];
+    if (!realpath(length == 0 ? "/" : parent, resolved) || std::strlen(resolved) >= host::directoryCapacity) return false;
+    std::strcpy(directory, resolved);
+    return true;
 }
 
-}  // namespace
+}  // namespace platform::posix
 
-bool namesSameFile(const FileName& a, const FileName& b) {
-    FileName fullA;
-    FileName fullB;
-    expandFullPath(a.data(), a.size(), fullA);
-    expandFullPath(b.data(), b.size(), fullB);
-    if (fullA.equals(fullB)) return true;
-    // Two drives may hold one directory, and links may join two names.
+namespace platform::host {
+
+bool sameHostFile(const FileName& a, const FileName& b) {
     char hostA[posix::hostPathCapacity];
     char hostB[posix::hostPathCapacity];
     if (!posix::hostPathOf(a.data(), a.size(), hostA, sizeof hostA) ||
@@ -472,14 +472,14 @@ bool namesSameFile(const FileName& a, const FileName& b) {
     // A name not yet created is the same as another in the same directory
     // when the two differ at most in the case of a to z: once one exists, the
     // other is matched to it.
-    char dirA[PATH_MAX > posix::hostPathCapacity ? PATH_MAX : posix::hostPathCapacity];
-    char dirB[sizeof dirA];
+    char dirA[directoryCapacity];
+    char dirB[directoryCapacity];
     const char* lastA;
     const char* lastB;
-    if (!resolvedDirectory(hostA, dirA, lastA) || !resolvedDirectory(hostB, dirB, lastB)) return false;
+    if (!posix::resolvedDirectory(hostA, dirA, &lastA) || !posix::resolvedDirectory(hostB, dirB, &lastB)) return false;
     int length = static_cast<int>(std::strlen(lastA));
     return std::strcmp(dirA, dirB) == 0 && length == static_cast<int>(std::strlen(lastB)) &&
            posix::sameIgnoringCase(lastA, lastB, length);
 }
 
-}  // namespace platform
+}  // namespace platform::host

@@ -21,6 +21,11 @@ void loadDrives();
 // spelling. False when the name's drive does not exist or the path does not fit.
 bool hostPathOf(const char* dosName, int length, char* hostPath, int capacity);
 
+// The directory part of a host path, resolved (host::directoryCapacity bytes
+// at most), and where its last component starts; false when the directory
+// cannot be resolved.
+bool resolvedDirectory(const char* host, char* directory, const char** last);
+
 // The DOS name of an absolute host path: the drive whose directory holds it
 // (the longest such prefix), a colon, a backslash, the rest with "/" turned into
 // "\" and a to z upper-cased. False when no drive holds it or it does not fit.

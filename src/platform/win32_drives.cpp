@@ -3,6 +3,7 @@
 // through untranslated; only the case of a to z and the "." and ".." steps are
 // the program's to settle.
 #include "base/path_steps.h"
+#include "platform/host.h"
 #include "platform/platform.h"
 #include "platform/win32_host.h"
 
@@ -134,13 +135,16 @@ bool entryExists(const FileName& dosName, int attributeMask) {
     FindClose(search);
     return found;
 }
-bool namesSameFile(const FileName& a, const FileName& b) {
+}  // namespace platform
+
+namespace platform::host {
+
+// Links and substituted drives may give one file two names.
+bool sameHostFile(const FileName& a, const FileName& b) {
     FileName fullA;
     FileName fullB;
     expandFullPath(a.data(), a.size(), fullA);
     expandFullPath(b.data(), b.size(), fullB);
-    if (fullA.equals(fullB)) return true;
-    // Links and substituted drives may give one file two names.
     char pathA[win32::nameCapacity];
     char pathB[win32::nameCapacity];
     if (!win32::terminatedName(fullA, pathA) || !win32::terminatedName(fullB, pathB)) return false;
@@ -158,7 +162,7 @@ bool namesSameFile(const FileName& a, const FileName& b) {
     return same;
 }
 
-}  // namespace platform
+}  // namespace platform::host
 
 namespace platform::win32 {
 

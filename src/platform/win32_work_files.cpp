@@ -1,9 +1,10 @@
 // Windows only: the places of the work files. The name must hold a plain file
 // or nothing (a directory or a link there is refused), in a directory that
 // exists; who else may write there is the access rules' business, which the
-// system keeps per user. Runs that share a work directory take turns with it
-// under a named mutex of that directory, which leaves no file behind and is
-// let go when a holder ends however it ends.
+// system keeps per user. Runs that share a work directory take turns under a
+// named mutex of that directory, which leaves no file behind and is let go
+// when a holder ends however it ends.
+#include "platform/host.h"
 #include "platform/platform.h"
 #include "platform/win32_host.h"
 
@@ -18,7 +19,7 @@ namespace {
 constexpr int mutexNameCapacity = 32 + MAX_PATH;
 
 // The directory part of the name's full path, with its final backslash.
-bool workDirectoryOf(const FileName& dosName, char (&directory)[MAX_PATH + 1]) {
+bool workDirectory(const FileName& dosName, char (&directory)[MAX_PATH + 1]) {
     char path[win32::nameCapacity];
     if (!win32::terminatedName(dosName, path)) return false;
     char* namePart = nullptr;
@@ -32,7 +33,7 @@ bool workDirectoryOf(const FileName& dosName, char (&directory)[MAX_PATH + 1]) {
 
 bool workFileProblem(const FileName& dosName, LongText& problem) {
     char directory[MAX_PATH + 1];
-    DWORD attributes = workDirectoryOf(dosName, directory) ? GetFileAttributesA(directory) : INVALID_FILE_ATTRIBUTES;
+    DWORD attributes = workDirectory(dosName, directory) ? GetFileAttributesA(directory) : INVALID_FILE_ATTRIBUTES;
     if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_DIRECTORY)) {
         problem.assign(dosName);
         problem.append(" cannot be written: its directory does not exist");
@@ -52,50 +53,39 @@ bool workFileProblem(const FileName& dosName, LongText& problem) {
     return true;
 }
 
-LockResult lockWorkFiles(WorkLock& lock, const FileName* names, int count, bool wait) {
-    // The distinct directories in one order for every run, so that two runs
-    // never each hold what the other waits for.
-    static char directories[4][MAX_PATH + 1];
-    int distinct = 0;
-    for (int i = 0; i < count && distinct < 4; ++i) {
-        char directory[MAX_PATH + 1];
-        if (!workDirectoryOf(names[i], directory)) continue;
-        CharUpperA(directory);
-        int at = 0;
-        while (at < distinct && std::strcmp(directories[at], directory) < 0) ++at;
-        if (at < distinct && std::strcmp(directories[at], directory) == 0) continue;
-        for (int k = distinct; k > at; --k) std::strcpy(directories[k], directories[k - 1]);
-        std::strcpy(directories[at], directory);
-        ++distinct;
-    }
-    lock.count = 0;
-    for (int i = 0; i < distinct; ++i) {
-        // A mutex name may not hold a backslash but for its namespace.
-        char name[mutexNameCapacity] = "Local\\zav-work-";
-        int n = static_cast<int>(std::strlen(name));
-        for (const char* p = directories[i]; *p && n + 1 < mutexNameCapacity; ++p) name[n++] = *p == '\\' ? '/' : *p;
-        name[n] = '\0';
-        HANDLE mutex = CreateMutexA(nullptr, FALSE, name);
-        if (!mutex) continue;
-        DWORD waited = WaitForSingleObject(mutex, wait ? INFINITE : 0);
-        if (waited != WAIT_OBJECT_0 && waited != WAIT_ABANDONED) {
-            CloseHandle(mutex);
-            if (waited != WAIT_TIMEOUT) continue;
-            unlockWorkFiles(lock);
-            return LockResult::Busy;
-        }
-        lock.handles[lock.count++] = reinterpret_cast<intptr_t>(mutex);
-    }
-    return LockResult::Taken;
-}
-
-void unlockWorkFiles(WorkLock& lock) {
-    for (int i = 0; i < lock.count; ++i) {
-        HANDLE mutex = reinterpret_cast<HANDLE>(lock.handles[i]);
-        ReleaseMutex(mutex);
-        CloseHandle(mutex);
-    }
-    lock.count = 0;
-}
-
 }  // namespace platform
+
+namespace platform::host {
+
+bool workDirectoryOf(const FileName& dosName, char (&directory)[directoryCapacity]) {
+    char full[MAX_PATH + 1];
+    if (!workDirectory(dosName, full)) return false;
+    CharUpperA(full);
+    std::strcpy(directory, full);
+    return true;
+}
+
+DirectoryLock lockDirectory(const char* directory, bool wait, intptr_t& handle) {
+    // A mutex name may not hold a backslash but for its namespace.
+    char name[mutexNameCapacity] = "Local\\zav-work-";
+    int n = static_cast<int>(std::strlen(name));
+    for (const char* p = directory; *p && n + 1 < mutexNameCapacity; ++p) name[n++] = *p == '\\' ? '/' : *p;
+    name[n] = '\0';
+    HANDLE mutex = CreateMutexA(nullptr, FALSE, name);
+    if (!mutex) return DirectoryLock::None;
+    DWORD waited = WaitForSingleObject(mutex, wait ? INFINITE : 0);
+    if (waited == WAIT_OBJECT_0 || waited == WAIT_ABANDONED) {
+        handle = reinterpret_cast<intptr_t>(mutex);
+        return DirectoryLock::Taken;
+    }
+    CloseHandle(mutex);
+    return waited == WAIT_TIMEOUT ? DirectoryLock::Busy : DirectoryLock::None;
+}
+
+void unlockDirectory(intptr_t handle) {
+    HANDLE mutex = reinterpret_cast<HANDLE>(handle);
+    ReleaseMutex(mutex);
+    CloseHandle(mutex);
+}
+
+}  // namespace platform::host

@@ -1,0 +1,55 @@
+// What the work files of a run share on every host: whether two names reach one
+// file, and the lock that makes runs sharing work directories take turns.
+// Truly host-independent: the host identity of files and the lock of one
+// directory are the host files'.
+#include <cstring>
+
+#include "platform/host.h"
+#include "platform/platform.h"
+
+namespace platform {
+
+bool namesSameFile(const FileName& a, const FileName& b) {
+    FileName fullA;
+    FileName fullB;
+    expandFullPath(a.data(), a.size(), fullA);
+    expandFullPath(b.data(), b.size(), fullB);
+    return fullA.equals(fullB) || host::sameHostFile(a, b);
+}
+
+LockResult lockWorkFiles(WorkLock& lock, const FileName* names, int count, bool wait) {
+    // The distinct directories in one order for every run, so that two runs
+    // never each hold what the other waits for.
+    constexpr int most = sizeof lock.handles / sizeof lock.handles[0];
+    static char directories[most][host::directoryCapacity];
+    int distinct = 0;
+    for (int i = 0; i < count && distinct < most; ++i) {
+        char directory[host::directoryCapacity];
+        if (!host::workDirectoryOf(names[i], directory)) continue;   // nothing can be written there
+        int at = 0;
+        while (at < distinct && std::strcmp(directories[at], directory) < 0) ++at;
+        if (at < distinct && std::strcmp(directories[at], directory) == 0) continue;
+        for (int k = distinct; k > at; --k) std::strcpy(directories[k], directories[k - 1]);
+        std::strcpy(directories[at], directory);
+        ++distinct;
+    }
+    lock.count = 0;
+    for (int i = 0; i < distinct; ++i) {
+        intptr_t handle = host::noHandle;
+        host::DirectoryLock taken = host::lockDirectory(directories[i], wait, handle);
+        if (taken == host::DirectoryLock::None) continue;
+        if (taken == host::DirectoryLock::Busy) {
+            unlockWorkFiles(lock);
+            return LockResult::Busy;
+        }
+        lock.handles[lock.count++] = handle;
+    }
+    return LockResult::Taken;
+}
+
+void unlockWorkFiles(WorkLock& lock) {
+    for (int i = 0; i < lock.count; ++i) host::unlockDirectory(lock.handles[i]);
+    lock.count = 0;
+}
+
+}  // namespace platform
