@@ -1,7 +1,7 @@
-// Every kept fuzz input, the seeds of fuzz/corpus and the inputs of
-// fuzz/regressions that once found a fault, run through its fuzz target in the
-// normal test build: none may crash or give a wrong outcome (the sanitizer
-// build also catches what they do to memory).
+// Every kept fuzz input of fuzz/corpus (the seeds, and the inputs that once
+// found a fault, kept beside them) run through its fuzz target in the normal
+// test build: none may crash or give a wrong outcome (the sanitizer build also
+// catches what they do to memory).
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -24,12 +24,10 @@ void recordFailure(const std::string& what) { failures().push_back(what); }
 
 std::vector<std::filesystem::path> keptInputs(const std::string& target) {
     std::vector<std::filesystem::path> inputs;
-    for (const char* kind : {"corpus", "regressions"}) {
-        std::filesystem::path dir = std::filesystem::path(ZAV_SOURCE_DIR) / "fuzz" / kind / target;
-        if (!std::filesystem::is_directory(dir)) continue;
-        for (const auto& entry : std::filesystem::directory_iterator(dir))
-            if (entry.is_regular_file()) inputs.push_back(entry.path());
-    }
+    std::filesystem::path dir = std::filesystem::path(ZAV_SOURCE_DIR) / "fuzz" / "corpus" / target;
+    if (!std::filesystem::is_directory(dir)) return inputs;
+    for (const auto& entry : std::filesystem::directory_iterator(dir))
+        if (entry.is_regular_file()) inputs.push_back(entry.path());
     return inputs;
 }
 
