@@ -43,8 +43,7 @@ void compileSourceFile() {
 
 int runProgram() {
     reportPlatformWarnings();
-    setBuiltinDefaults(config);
-    loadStoredBlock();
+    if (!loadStoredBlock()) setBuiltinDefaults(config);
     initRunState();
     parseCommandLine();
 
