@@ -20,13 +20,32 @@ bool inputIsConsole() {
 
 }  // namespace
 
+// The key waiting in the BIOS type-ahead (int 16h, AH = 01h), without
+// taking it; false when there is none.
+bool peekKey(uint16_t& key) {
+    bool none;
+    asm volatile("movb $0x01, %%ah\n\tint $0x16\n\tsetz %1" : "=a"(key), "=qm"(none) : : "cc");
+    return !none;
+}
+
+// MS-DOS itself calls int 23h when function 0Bh meets a Ctrl-C; the DOS of
+// DOSBox counts it as a key like any other. So a Ctrl-C or a Ctrl-Break
+// waiting when a key is seen is taken and handed to int 23h here.
+void breakOnCtrlC() {
+    uint16_t key;
+    if (!peekKey(key) || ((key & 0xFF) != 3 && key != 0)) return;
+    asm volatile("xorb %%ah, %%ah\n\tint $0x16\n\tint $0x23" : : : "ax", "memory", "cc");
+}
+
 // Function 0Bh answers from the keyboard; on a file it would tell the end of
 // the file instead, and a wait at the end would never end.
 bool keyPressed() {
     if (!inputIsConsole()) return true;
     dos::Registers r{0x0B00, 0, 0, 0, 0, 0};
     dos::callDos(r);
-    return (r.ax & 0xFF) != 0;
+    if ((r.ax & 0xFF) == 0) return false;
+    breakOnCtrlC();
+    return true;
 }
 
 void discardKeys() {
