@@ -15,10 +15,12 @@ set(CMAKE_ASM_COMPILER_TARGET i386-unknown-none)
 
 # -march=i386: anything newer lets the compiler use instructions (CMOV) that
 # an emulated 386 does not run. No threads, no exceptions, no unwinding, no C
-# or C++ library headers but the compiler's own freestanding ones.
+# or C++ library headers but the compiler's own freestanding ones. Arguments
+# in registers and no frame pointer: in 16-bit code every 32-bit access costs
+# a prefix byte, and the program must fit its segment.
 set(ZAV_MSDOS_FLAGS "-march=i386 -m16 -ffreestanding -fno-exceptions -fno-rtti -fno-pic \
 -fno-asynchronous-unwind-tables -fno-stack-protector -fno-threadsafe-statics -nostdinc++ -nostdlibinc \
--ffunction-sections -fdata-sections")
+-ffunction-sections -fdata-sections -fomit-frame-pointer -mregparm=3")
 set(CMAKE_CXX_FLAGS_INIT "${ZAV_MSDOS_FLAGS}")
 set(CMAKE_ASM_FLAGS_INIT "-march=i386 -m16")
 

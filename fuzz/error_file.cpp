@@ -51,16 +51,17 @@ void setEntry(ExtensionEntry& entry, int shape) {
     if (shape == 3) entry.leadInString.assign("LINE $$");
 }
 
-// The lines of a DOS text as the reader sees them: ended by CR, LF or CR LF,
-// the text ended by Ctrl-Z or by its last byte.
+// The lines of the error file as the reader sees them: ended by CR, LF or CR
+// LF, the text ended by its last byte (a Ctrl-Z is an ordinary byte in the
+// error file of this host).
 std::vector<std::string> textLines(const std::string& text) {
     std::vector<std::string> lines;
     size_t i = 0;
-    while (i < text.size() && text[i] != '\x1A') {
+    while (i < text.size()) {
         size_t j = i;
-        while (j < text.size() && text[j] != '\r' && text[j] != '\n' && text[j] != '\x1A') ++j;
+        while (j < text.size() && text[j] != '\r' && text[j] != '\n') ++j;
         lines.push_back(text.substr(i, j - i));
-        if (j >= text.size() || text[j] == '\x1A') break;
+        if (j >= text.size()) break;
         j += (text[j] == '\r' && j + 1 < text.size() && text[j + 1] == '\n') ? 2 : 1;
         i = j;
     }

@@ -2,26 +2,50 @@
 
 #include "core/messages.h"
 
-void runCommandLine(const CommandText& command, const platform::InsertedValues* inserted) {
+platform::ChildEnd runCommandLine(const CommandText& command, const platform::InsertedValues* inserted) {
     // The echo comes first, so that a failed start still shows what was tried.
     writeOut(command);
     writeLineEnd();
     writeLineEnd();
 
-    // Only whether the interpreter could be started is ours to judge; what the
-    // compiler it runs makes of the command shows in the files it writes.
-    switch (platform::runInterpreter(command, inserted)) {
+    platform::ChildEnd end = platform::runInterpreter(command, inserted);
+    LongText text;
+    switch (end.start) {
     case platform::StartResult::Ended:
-        return;
+        break;
     case platform::StartResult::OutOfMemory:
         reportMessage(MessageKind::Error, "Not enough memory to execute command line");
-        return;
+        break;
     case platform::StartResult::Failed:
         reportMessage(MessageKind::Error, "DOS error on execution of target command line");
-        return;
+        break;
+    case platform::StartResult::TooLong:
+        reportMessage(MessageKind::Error, "Command line too long for the command interpreter, not run");
+        break;
+    case platform::StartResult::NoSuchDrive:
+        text.assign("Command line names drive ");
+        text.append(end.drive);
+        text.append(":, which does not exist; not run");
+        reportMessage(MessageKind::Error, text);
+        break;
     }
+    return end;
 }
 
-void reportCutCommandLine() {
-    reportMessage(MessageKind::Warning, "Command line longer than 127 characters, the rest is cut off");
+void reportCommandTooLong() {
+    reportMessage(MessageKind::Error, "Command line longer than 127 characters, not run");
+}
+
+bool commandFailed(const platform::ChildEnd& end) {
+    return end.start == platform::StartResult::Ended && end.statusKnown && (end.status != 0 || end.signal != 0);
+}
+
+void appendHowItEnded(LongText& text, const platform::ChildEnd& end) {
+    if (end.signal != 0) {
+        text.append("was ended by signal ");
+        appendDecimal(text, static_cast<unsigned long>(end.signal));
+        return;
+    }
+    text.append("ended with exit status ");
+    appendDecimal(text, static_cast<unsigned int>(end.status));
 }

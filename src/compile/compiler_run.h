@@ -4,9 +4,16 @@
 #include "base/text.h"
 #include "platform/platform.h"
 
-// Echoes the command and an empty line, runs it, and reports a failed start as an Error.
-void runCommandLine(const CommandText& command, const platform::InsertedValues* inserted);
+// Echoes the command and an empty line, runs it, and reports a failed start as
+// an Error. Returns how the child ended.
+platform::ChildEnd runCommandLine(const CommandText& command, const platform::InsertedValues* inserted);
 
-// The Warning for a command line whose expansion did not fit and runs cut short:
-// what was cut, often the redirection into the error file, changes what it does.
-void reportCutCommandLine();
+// The Error for a command line whose expansion did not fit: cut short, it would
+// run without what was cut, often the redirection into the error file.
+void reportCommandTooLong();
+
+// Whether a command that ran ended in failure, as far as the host tells.
+bool commandFailed(const platform::ChildEnd& end);
+
+// Appends "ended with exit status N" or "was ended by signal N".
+void appendHowItEnded(LongText& text, const platform::ChildEnd& end);

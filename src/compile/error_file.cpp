@@ -32,7 +32,21 @@ struct Processing {
     bool macroSourceOpen;
     bool plainLineCopied;
     int copiedTo;
+    // The first file an operation failed on, and whether it was being read;
+    // the scan ends there and the run reports it.
+    const FileName* failedFile;
+    bool failedReading;
 };
+
+// Takes a pending failure as one of `file`'s; false when none was pending.
+bool noteFailure(Processing& p, const FileName& file, bool reading) {
+    if (!platform::takeIoFailure()) return false;
+    if (!p.failedFile) {
+        p.failedFile = &file;
+        p.failedReading = reading;
+    }
+    return true;
+}
 
 // Without a unique string the source file's name and extension serve; without
 // a lead-in the unique text does.
@@ -75,6 +89,7 @@ void copyLineUnchanged(Processing& p) {
     platform::copyRestOfLine(errorFile, errorCopy);
     platform::writeLineEnd(errorCopy);
     p.plainLineCopied = true;
+    noteFailure(p, runState.errorCopyFileName, false);
 }
 
 void writeMacroTemplate(const MacroTemplate& macro) {
@@ -122,6 +137,7 @@ void annotateColumn(Processing& p, bool columnFound) {
         writeCopyChar('1');
     }
     platform::writeLineEnd(errorCopy);
+    noteFailure(p, runState.errorCopyFileName, false);
 }
 
 void setErrorValues(const Processing& p) {
@@ -146,6 +162,7 @@ void writeJumpMacro(Processing& p) {
         }
     }
     writeMacroTemplate(config.jumpMacro);
+    noteFailure(p, config.tempFileName, false);
 }
 
 // One line read from the error file: copied as it is, or, when it is an error
@@ -182,14 +199,14 @@ void processLine(Processing& p) {
     if (p.errorCount <= p.errorLimit) writeJumpMacro(p);
 }
 
-// Reads the error file line by line; true when it ended at the end of the file
-// with no file operation failed on the way.
-bool scanErrorFile(Processing& p, bool readOk) {
+// Reads the error file line by line, until its end, the first failure or an
+// interrupt.
+void scanErrorFile(Processing& p) {
     // An error line holds the lead-in with a digit after it, or at least the
     // unique text: lines that cannot are passed in bulk.
     const LongText& needle = runState.leadInText.empty() ? runState.uniqueText : runState.leadInText;
     const bool digitAfter = !runState.leadInText.empty();
-    while (readOk && !platform::endOfText(errorFile) &&
+    while (!p.failedFile && platform::interruption() == 0 && !platform::endOfText(errorFile) &&
            (config.writeErrorCopy || p.errorCount < p.errorLimit)) {
         // The trace must see every line that holds the unique text.
         int passed = 0;
@@ -198,64 +215,132 @@ bool scanErrorFile(Processing& p, bool readOk) {
         if (passed > 0) {
             p.lineCount += static_cast<uint32_t>(passed);
             if (config.writeErrorCopy) p.plainLineCopied = true;
-            readOk = !platform::takeIoFailure();
+            noteFailure(p, runState.errorCopyFileName, false);
             continue;
         }
         platform::readLine(errorFile, p.rawLine);
         ++p.lineCount;
-        // Catches this read and any creation or write since the last read.
-        readOk = !platform::takeIoFailure();
-        if (!readOk) continue;
+        // Catches this read and a failed look for the end before it.
+        if (noteFailure(p, config.errorFileName, true)) break;
         processLine(p);
     }
-    // A failure of the writes for the last line shows only now.
-    return readOk && !platform::takeIoFailure();
 }
 
-// The copy takes the error file's place only when it is whole: a copy cut short
-// by a failure would lose the rest of the compiler's messages.
-void finishCopy(bool scanClean) {
-    platform::takeIoFailure();   // failures of the other closes do not concern the copy
-    platform::closeText(errorCopy);
-    bool copyWhole = scanClean && !platform::takeIoFailure();
-    if (!copyWhole) {
-        platform::deleteFile(runState.errorCopyFileName);
-        return;
-    }
-    // One step instead of deleting the error file and renaming the copy: the
-    // error file is never missing, even when the rename fails.
-    platform::replaceFile(runState.errorCopyFileName, config.errorFileName);
-    // Where it failed, the copy is not left lying about.
-    if (platform::takeIoFailure()) platform::deleteFile(runState.errorCopyFileName);
+void reportFileError(const char* what, const FileName& name) {
+    LongText text;
+    text.assign(what);
+    text.append(name);
+    reportMessage(MessageKind::Error, text);
 }
 
-void buildMacroFile(bool scanClean) {
-    platform::closeText(macroSource);
+void closeAll(Processing& p) {
+    if (p.macroSourceOpen) platform::closeText(macroSource);
     platform::closeText(errorFile);
-    if (config.writeErrorCopy) finishCopy(scanClean);
+    if (config.writeErrorCopy) platform::closeText(errorCopy);
+}
 
+// Nothing half-made is left: the copy and the macro source go, and the error
+// file stays as the compiler wrote it.
+void dropWorkFiles(const Processing& p) {
+    if (config.writeErrorCopy) platform::deleteFile(runState.errorCopyFileName);
+    if (p.macroSourceOpen) platform::deleteFile(config.tempFileName);
+    platform::takeIoFailure();
+}
+
+// Emptied, so that the editor finds no macros left from an earlier run.
+void emptyMacroFile() {
+    platform::createText(macroSource, config.macroFileName);
+    platform::closeText(macroSource);
+    if (platform::takeIoFailure()) reportFileError("Error writing ", config.macroFileName);
+}
+
+// A file that could not be read or written whole: no macros are built, since
+// they would point into a copy that does not take the error file's place.
+void endAfterFailure(Processing& p, const char* what, const FileName& name) {
+    closeAll(p);
+    dropWorkFiles(p);
+    reportFileError(what, name);
+    emptyMacroFile();
+}
+
+void endAfterFailure(Processing& p) {
+    endAfterFailure(p, p.failedReading ? "Error reading " : "Error writing ", *p.failedFile);
+}
+
+void endInterrupted(Processing& p) {
+    closeAll(p);
+    dropWorkFiles(p);
+    reportInterrupted(platform::interruption());
+}
+
+// After the macro compiler did not build the macro file: its source stays for
+// the user, named in the message.
+void reportMacroCompilerFailure(const platform::ChildEnd* end) {
+    LongText text;
+    text.assign("The macro compiler ");
+    if (end) appendHowItEnded(text, *end);
+    else text.append("did not run");
+    text.append("; the macro source is kept in ");
+    text.append(config.tempFileName);
+    reportMessage(MessageKind::Error, text);
+}
+
+void removeMacroSource() {
+    platform::deleteFile(config.tempFileName);
+    platform::takeIoFailure();
+}
+
+void runMacroCompiler() {
     runState.commandBuffer.assign(config.macroCompilerCommand);
     platform::InsertedValues inserted;
-    if (expandTemplate(runState.commandBuffer, &inserted)) reportCutCommandLine();
-    runCommandLine(runState.commandBuffer, &inserted);
-    platform::deleteFile(config.tempFileName);
-
+    if (expandTemplate(runState.commandBuffer, &inserted)) {
+        reportCommandTooLong();
+        return reportMacroCompilerFailure(nullptr);
+    }
+    platform::ChildEnd end = runCommandLine(runState.commandBuffer, &inserted);
+    if (platform::interruption() != 0) {
+        removeMacroSource();
+        return reportInterrupted(platform::interruption());
+    }
+    if (end.start != platform::StartResult::Ended) return reportMacroCompilerFailure(nullptr);
+    if (commandFailed(end)) return reportMacroCompilerFailure(&end);
+    removeMacroSource();
     writeLineEnd();
     reportMessage(MessageKind::Info, "Macro file created for QEdit");
-    // Set after the macro compiler ran, whatever came of it.
     runState.exitCode = 1;
 }
 
-void leaveMacroFileEmpty() {
+void buildMacroFile(Processing& p) {
+    platform::closeText(macroSource);
+    noteFailure(p, config.tempFileName, false);
     platform::closeText(errorFile);
+    platform::takeIoFailure();   // a failed close of what was only read loses nothing
     if (config.writeErrorCopy) {
         platform::closeText(errorCopy);
-        platform::deleteFile(runState.errorCopyFileName);
+        noteFailure(p, runState.errorCopyFileName, false);
     }
-    // Emptied, so that the editor finds no macros left from an earlier run.
-    platform::createText(macroSource, config.macroFileName);
-    platform::closeText(macroSource);
+    if (p.failedFile) return endAfterFailure(p);
+    // The copy takes the error file's place in one step, so that the error file
+    // is never missing, and before the macros are built from its line numbers.
+    if (config.writeErrorCopy) {
+        platform::replaceFile(runState.errorCopyFileName, config.errorFileName);
+        if (platform::takeIoFailure())
+            return endAfterFailure(p, "Error putting the annotated copy in the place of ", config.errorFileName);
+    }
+    runMacroCompiler();
+}
+
+// No error line of this run's own: a command that failed all the same is an
+// Error, not "no errors".
+void finishWithoutErrors(const CommandRun& command) {
     runState.exitCode = 0;
+    emptyMacroFile();
+    if (!commandFailed(command.end)) return;
+    LongText text;
+    text.assign("The command ");
+    appendHowItEnded(text, command.end);
+    text.append(" and no error line was found");
+    reportMessage(MessageKind::Error, text);
 }
 
 bool namesSameFile(const FileName& a, const FileName& b) {
@@ -266,18 +351,38 @@ bool namesSameFile(const FileName& a, const FileName& b) {
     return fullA.equals(fullB);
 }
 
+// The error file is this run's only when the command wrote it: one left as it
+// was before (the redirection failed, the command was refused, a compiler
+// wrote nothing) holds another run's messages.
+bool writtenByCommand(const CommandRun& command) {
+    const platform::FileStamp& before = command.errorFileBefore;
+    if (!before.exists || !platform::sameStamp(before, platform::stampOf(config.errorFileName))) return true;
+    LongText text;
+    text.assign(config.errorFileName);
+    text.append(" was not written by the command; its lines are not read");
+    reportMessage(MessageKind::Warning, text);
+    return false;
+}
+
 }  // namespace
 
 void processErrorFile(int16_t entryIndex) {
+    CommandRun command{};
+    command.end.start = platform::StartResult::Ended;
+    processErrorFile(entryIndex, command);
+}
+
+void processErrorFile(int16_t entryIndex, const CommandRun& command) {
     if (entryIndex < 1 || entryIndex > maxExtensions) return;
     setRecognitionTexts(config.extensions[entryIndex - 1]);
     startTrace(config.errorFileName, runState.uniqueText, runState.leadInText);
+    if (!writtenByCommand(command)) return finishWithoutErrors(command);
 
     // A failure left pending by an earlier step is none of this scan's.
     platform::takeIoFailure();
-    platform::openTextForReading(errorFile, config.errorFileName);
-    bool readOk = !platform::takeIoFailure();
-    if (!readOk) traceUnreadable(config.errorFileName);
+    platform::openTextForReading(errorFile, config.errorFileName, platform::TextRules::Host);
+    bool readable = !platform::takeIoFailure();
+    if (!readable) traceUnreadable(config.errorFileName);
 
     // An error file named like its own copy (E:OUT.$$$) would be emptied by the
     // creation of the copy before a line of it was read: it stays unannotated.
@@ -285,11 +390,17 @@ void processErrorFile(int16_t entryIndex) {
         config.writeErrorCopy = false;
 
     Processing p;
+    p.failedFile = nullptr;
+    p.failedReading = false;
     p.plainLineCopied = false;
-    if (config.writeErrorCopy) platform::createText(errorCopy, runState.errorCopyFileName);
+    p.macroSourceOpen = false;
+    if (config.writeErrorCopy) {
+        platform::createText(errorCopy, runState.errorCopyFileName);
+        // Without the copy a run with errors would end as one without.
+        if (noteFailure(p, runState.errorCopyFileName, false)) return endAfterFailure(p);
+    }
     p.errorCount = 0;
     p.lineCount = 0;
-    p.macroSourceOpen = false;
     const LongText& jumpFirst = config.jumpMacro.firstLine;
     p.tenthKeyIsZero = jumpFirst.size() >= 2 && jumpFirst[0] == '@' && jumpFirst[1] == '$';
     p.errorLimit = p.tenthKeyIsZero ? 10 : 12;
@@ -297,9 +408,12 @@ void processErrorFile(int16_t entryIndex) {
     p.rowDigits.clear();
     p.colDigits.clear();
 
-    bool scanClean = scanErrorFile(p, readOk);
-    if (p.macroSourceOpen) buildMacroFile(scanClean);
-    else leaveMacroFileEmpty();
-    // Failures of the end steps are not reported, and none stays pending.
+    if (readable) scanErrorFile(p);
+    if (platform::interruption() != 0) return endInterrupted(p);
+    if (p.failedFile) return endAfterFailure(p);
+    if (p.macroSourceOpen) return buildMacroFile(p);
+    closeAll(p);
+    if (config.writeErrorCopy) platform::deleteFile(runState.errorCopyFileName);
     platform::takeIoFailure();
+    finishWithoutErrors(command);
 }

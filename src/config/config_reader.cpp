@@ -16,6 +16,8 @@ struct ConfigReading {
     bool readingOk;         // no file operation of the reading has failed
     LongText configLine;    // the line just read; after its head is taken, the value
     Text<4> commandToken;   // the line's token, upper-cased
+    uint32_t lineNumber;    // of the line just read, from 1
+    bool lineCut;           // the line just read went on past 255 characters
 };
 
 // Static, not on the stack: the file carries a large buffer.
@@ -27,6 +29,36 @@ void reportWithToken(const ConfigReading& r, const char* before, const char* aft
     message.append(r.commandToken);
     message.append(after);
     reportMessage(MessageKind::Warning, message);
+}
+
+// Nothing is cut in silence: what goes on past its field is named by the line.
+void reportCut(const ConfigReading& r, const char* what, int capacity) {
+    LongText message;
+    message.assign("Line ");
+    appendDecimal(message, r.lineNumber);
+    message.append(" of ");
+    message.append(r.foundName);
+    message.append(": ");
+    message.append(what);
+    message.append(" longer than ");
+    appendDecimal(message, static_cast<unsigned long>(capacity));
+    message.append(" characters, cut");
+    reportMessage(MessageKind::Warning, message);
+}
+
+// A value stored into a field of the block, cut to the field as it must be.
+template <int N>
+void storeValue(const ConfigReading& r, Text<N>& field) {
+    if (r.configLine.size() > N) reportCut(r, "value", N);
+    field.assign(r.configLine);
+}
+
+// Reads the next line of the file, counted; true when it could be read.
+bool readNextLine(ConfigReading& r) {
+    platform::readLine(r.file, r.configLine);
+    ++r.lineNumber;
+    r.lineCut = platform::lineWasCut(r.file);
+    return !platform::takeIoFailure();
 }
 
 void reportAboutFile(const ConfigReading& r, const char* text) {
@@ -45,12 +77,13 @@ void readMacro(ConfigReading& r, MacroTemplate& macro) {
         return;
     }
     r.configLine.clear();
-    if (!platform::endOfText(r.file)) platform::readLine(r.file, r.configLine);
-    if (platform::takeIoFailure()) {
+    bool read = platform::endOfText(r.file) ? !platform::takeIoFailure() : readNextLine(r);
+    if (!read) {
         r.readingOk = false;
         reportMessage(MessageKind::Error, "Improper macro continuation line");
         return;
     }
+    if (r.lineCut) reportCut(r, "line", LongText::capacity);
     stripLeadingBlanks(r.configLine);
     if (!r.configLine.empty() && r.configLine[0] == '.') {
         reportMessage(MessageKind::Error, "Improper macro continuation line");
@@ -69,7 +102,7 @@ void carryOutCommand(ConfigReading& r, char letter) {
         if (!beginsWithO(r.configLine)) readMacro(r, config.startupMacro);
         return;
     case 'C':
-        config.macroCompilerCommand.assign(r.configLine);
+        storeValue(r, config.macroCompilerCommand);
         return;
     case 'G':
         readOnOff(config.guessExtension, r.configLine);
@@ -78,13 +111,13 @@ void carryOutCommand(ConfigReading& r, char letter) {
         readInsertChar(config.insertChar, r.configLine);
         return;
     case 'M':
-        config.macroFileName.assign(r.configLine);
+        storeValue(r, config.macroFileName);
         return;
     case 'N':
         readMacro(r, config.nextErrorMacro);
         return;
     case 'O':
-        config.errorFileName.assign(r.configLine);
+        storeValue(r, config.errorFileName);
         return;
     case 'P':
         readMacro(r, config.prevErrorMacro);
@@ -94,7 +127,7 @@ void carryOutCommand(ConfigReading& r, char letter) {
         if (!beginsWithO(r.configLine)) readMacro(r, config.jumpMacro);
         return;
     case 'T':
-        config.tempFileName.assign(r.configLine);
+        storeValue(r, config.tempFileName);
         return;
     case 'W':
         readOnOff(config.writeErrorCopy, r.configLine);
@@ -122,11 +155,11 @@ void storeExtension(ConfigReading& r) {
     ExtensionEntry& entry = config.extensions[count];
     LongText field;
     entry.extension.assign(r.commandToken);
-    readField(r.configLine, 64, r.foundName, field);
+    if (readField(r.configLine, 64, r.foundName, field)) reportCut(r, "command line", 64);
     entry.commandLine.assign(field);
-    readField(r.configLine, 16, r.foundName, field);
+    if (readField(r.configLine, 16, r.foundName, field)) reportCut(r, "unique string", 16);
     entry.uniqueString.assign(field);
-    readField(r.configLine, 16, r.foundName, field);
+    if (readField(r.configLine, 16, r.foundName, field)) reportCut(r, "lead-in string", 16);
     entry.leadInString.assign(field);
 }
 
@@ -143,6 +176,7 @@ void takeLineHead(ConfigReading& r) {
 
 void processLine(ConfigReading& r) {
     if (r.configLine.size() <= 5 || r.configLine[0] != '.') return;
+    if (r.lineCut) reportCut(r, "line", LongText::capacity);
     takeLineHead(r);
     if (!r.commandToken.empty() && r.commandToken[0] == '.') {
         if (r.commandToken.size() == 1) return;
@@ -158,8 +192,7 @@ void processLine(ConfigReading& r) {
 
 void readLines(ConfigReading& r) {
     while (r.readingOk && !platform::endOfText(r.file)) {
-        platform::readLine(r.file, r.configLine);
-        if (platform::takeIoFailure()) {
+        if (!readNextLine(r)) {
             r.readingOk = false;
             return;
         }
@@ -176,7 +209,7 @@ void readFile(ConfigReading& r) {
         return;
     }
     platform::takeIoFailure();
-    platform::openTextForReading(r.file, r.foundName);
+    platform::openTextForReading(r.file, r.foundName, platform::TextRules::Dos);
     r.readingOk = !platform::takeIoFailure();
     if (r.readingOk) {
         LongText message;
@@ -185,6 +218,7 @@ void readFile(ConfigReading& r) {
         reportMessage(MessageKind::Info, message);
     }
     config.extensionCount = 0;
+    r.lineNumber = 0;
     if (r.readingOk) {
         readLines(r);
         platform::closeText(r.file);

@@ -21,6 +21,12 @@ bool parseDecimal(const char* chars, int count, int32_t& number) {
     return true;
 }
 
+bool cutTo(LongText& field, int maxLength) {
+    bool cut = field.size() > maxLength;
+    field.truncate(maxLength);
+    return cut;
+}
+
 }  // namespace
 
 void readOnOff(Flag& flag, const LongText& value) {
@@ -40,19 +46,18 @@ void readInsertChar(unsigned char& insertChar, const char* value, int length) {
     if (parseDecimal(value, count, number)) insertChar = static_cast<unsigned char>(number & 0xFF);
 }
 
-void readField(LongText& rest, int maxLength, const FileName& foundName, LongText& field) {
+bool readField(LongText& rest, int maxLength, const FileName& foundName, LongText& field) {
     int skipped = 0;
     while (skipped < rest.size() && (rest[skipped] == ' ' || rest[skipped] == ',')) ++skipped;
     rest.removeFront(skipped);
     field.clear();
-    if (rest.empty()) return;
+    if (rest.empty()) return false;
 
     char quote = rest[0];
     if (quote != '"' && quote != '\'') {
         field.assign(rest);
         rest.clear();
-        field.truncate(maxLength);
-        return;
+        return cutTo(field, maxLength);
     }
     rest.removeFront(1);
     int closing = rest.find(quote);
@@ -69,5 +74,5 @@ void readField(LongText& rest, int maxLength, const FileName& foundName, LongTex
         field.assign(rest.data(), closing);
         rest.removeFront(closing + 1);
     }
-    field.truncate(maxLength);
+    return cutTo(field, maxLength);
 }

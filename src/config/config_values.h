@@ -22,5 +22,5 @@ void readInsertChar(unsigned char& insertChar, const Text<N>& value) {
 // Takes the next field of an extension line off the front of `rest`: blanks
 // and commas skipped, then a text in single or double quotes, or else the
 // whole rest. A missing closing quote is reported, naming the file, and the
-// field is the whole rest. The field is cut to maxLength.
-void readField(LongText& rest, int maxLength, const FileName& foundName, LongText& field);
+// field is the whole rest. The field is cut to maxLength; returns whether it was.
+bool readField(LongText& rest, int maxLength, const FileName& foundName, LongText& field);

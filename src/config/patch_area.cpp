@@ -19,7 +19,20 @@ int findChar(const char* window, int from, int count, char c) {
 
 }  // namespace
 
-bool findPatchArea(platform::ByteFile& file, const Text<24>& marker) {
+bool endMarkerFollows(platform::ByteFile& file, int32_t blockStart) {
+    constexpr int length = static_cast<int>(sizeof patchAreaEndMarker) - 1;
+    char expected[1 + length];
+    expected[0] = static_cast<char>(length);
+    std::memcpy(expected + 1, patchAreaEndMarker, length);
+    char found[sizeof expected];
+    platform::seekTo(file, blockStart + configBlockSize);
+    int count = platform::readBytes(file, found, sizeof found);
+    platform::seekTo(file, blockStart);
+    return !platform::ioFailurePending() && count == static_cast<int>(sizeof found) &&
+           std::memcmp(found, expected, sizeof found) == 0;
+}
+
+bool findPatchArea(platform::ByteFile& file, const Text<24>& marker, int32_t* blockStart) {
     const int markerLength = marker.size();
     if (markerLength == 0) return false;
     const int32_t size = platform::fileSize(file);
@@ -60,6 +73,7 @@ bool findPatchArea(platform::ByteFile& file, const Text<24>& marker) {
             // A marker at the file's first byte leaves no room for the length byte.
             if (position == 0) return false;
             platform::seekTo(file, position - 1);
+            if (blockStart) *blockStart = position - 1;
             return !platform::ioFailurePending();
         }
         if (position >= size) return false;

@@ -1,5 +1,6 @@
 #include "config/patcher.h"
 
+#include "base/path_split.h"
 #include "config/patch_area.h"
 #include "core/config_block.h"
 #include "core/locator.h"
@@ -30,6 +31,60 @@ bool reportIoProblem(const FileName& foundName) {
     return true;
 }
 
+// Writes the block into the open file, named `shownName` in the messages.
+// Returns whether it was written whole; when some of it was, *partly is set.
+bool patchOpenFile(platform::ByteFile& file, const FileName& shownName, bool* partly) {
+    int32_t blockStart = 0;
+    if (!findPatchArea(file, config.marker, &blockStart) || !endMarkerFollows(file, blockStart)) {
+        reportIoProblem(shownName);
+        reportAboutFile(MessageKind::Error, shownName, " is corrupted or wrong version");
+        return false;
+    }
+    int written = platform::writeBytes(file, &config, configBlockSize);
+    if (!platform::takeIoFailure() && written == configBlockSize) return true;
+    reportIoFailure(shownName);
+    *partly = written > 0;
+    return false;
+}
+
+void closeQuietly(platform::ByteFile& file) {
+    platform::closeBytes(file);
+    platform::takeIoFailure();
+}
+
+void reportWritten(const FileName& foundName) {
+    LongText message;
+    message.assign("New defaults written to ");
+    message.append(foundName);
+    reportMessage(MessageKind::Info, message);
+}
+
+// The running program's own file cannot be written while it runs: a copy of it
+// beside it is configured and then takes its place in one step, keeping its
+// mode, so that a failure at any step leaves the old program whole.
+void writeBesideRunningProgram(const FileName& foundName) {
+    PathParts parts;
+    splitPath(foundName, parts);
+    FileName beside;
+    beside.assign(parts.directory);
+    beside.append(parts.name);
+    beside.append(".$$$");
+    platform::copyFile(foundName, beside);
+    if (reportIoProblem(beside)) return;
+    platform::ByteFile file;
+    platform::openForUpdate(file, beside);
+    bool partly = false;
+    bool written = !reportIoProblem(beside) && patchOpenFile(file, foundName, &partly);
+    closeQuietly(file);
+    if (written) {
+        platform::replaceFile(beside, foundName);
+        written = !reportIoProblem(foundName);
+    }
+    if (written) return reportWritten(foundName);
+    platform::deleteFile(beside);
+    platform::takeIoFailure();
+}
+
 }  // namespace
 
 void writeDefaultsToExecutable() {
@@ -40,33 +95,16 @@ void writeDefaultsToExecutable() {
     }
     // Whatever failed before belongs to another file.
     platform::takeIoFailure();
+    if (platform::isRunningProgram(foundName)) return writeBesideRunningProgram(foundName);
 
     platform::ByteFile file;
     platform::openForUpdate(file, foundName);
     if (reportIoProblem(foundName)) return;
-
-    if (!findPatchArea(file, config.marker)) {
-        reportIoProblem(foundName);
-        reportAboutFile(MessageKind::Error, foundName, " is corrupted or wrong version");
-        platform::closeBytes(file);
-        platform::takeIoFailure();
-        return;
-    }
-
-    int written = platform::writeBytes(file, &config, configBlockSize);
-    if (platform::takeIoFailure() || written != configBlockSize) {
-        reportIoFailure(foundName);
-        // A write cut short (a full disk) leaves old and new defaults mixed in
-        // the copy, which still starts and would use them: say so.
-        if (written > 0) reportAboutFile(MessageKind::Error, foundName, " is left partly written; run /C on it again");
-        platform::closeBytes(file);
-        platform::takeIoFailure();
-        return;
-    }
-    LongText message;
-    message.assign("New defaults written to ");
-    message.append(foundName);
-    reportMessage(MessageKind::Info, message);
-    platform::closeBytes(file);
-    platform::takeIoFailure();
+    bool partly = false;
+    bool written = patchOpenFile(file, foundName, &partly);
+    // A write cut short (a full disk) leaves old and new defaults mixed in the
+    // copy, which still starts and would use them: say so.
+    if (partly) reportAboutFile(MessageKind::Error, foundName, " is left partly written; run /C on it again");
+    if (written) reportWritten(foundName);
+    closeQuietly(file);
 }

@@ -13,7 +13,8 @@ bool holdsMarker(const unsigned char* image, const Text<24>& marker) {
 }
 
 bool readStoredImage(platform::ByteFile& file, const Text<24>& marker, unsigned char* image) {
-    if (!findPatchArea(file, marker)) return false;
+    int32_t blockStart = 0;
+    if (!findPatchArea(file, marker, &blockStart) || !endMarkerFollows(file, blockStart)) return false;
     int count = platform::readBytes(file, image, configBlockSize);
     if (platform::ioFailurePending() || count != configBlockSize) return false;
     // The search does not look at the byte before the marker; a block the

@@ -22,6 +22,12 @@ void reportMessage(MessageKind kind, const char* text, int length) {
     if (config.pauseOnError) waitForKey();
 }
 
+void reportInterrupted(int signalNumber) {
+    writeOut("ZAV Error:  Run interrupted");
+    writeLineEnd();
+    runState.exitCode = static_cast<uint16_t>(128 + signalNumber);
+}
+
 void waitForKey() {
     writeLineEnd();
     writeOut("Press any key to continue ");

@@ -25,6 +25,10 @@ void reportNotFound(const Text<N>& name) {
 // Prompts on a line of its own and waits for a key, then blanks the prompt.
 void waitForKey();
 
+// The one line of a run stopped by an interrupt, in the Error form but without
+// the bell and the key wait; the exit code becomes 128 + the signal number.
+void reportInterrupted(int signalNumber);
+
 // Writes a text, or a whole line, to standard output.
 void writeOut(const char* text);
 void writeOut(const char* text, int length);

@@ -12,6 +12,7 @@ enum class RunMode : unsigned char {
     CompileWithConfig = 2,
     Configure = 3,
     ShowDefaults = 4,
+    ShowVersion = 5,   // --version
 };
 
 struct RunState {

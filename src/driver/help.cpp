@@ -3,6 +3,7 @@
 #include "core/config_block.h"
 #include "core/messages.h"
 #include "core/run_state.h"
+#include "platform/platform.h"
 
 namespace {
 
@@ -33,9 +34,13 @@ void writeCharCode(unsigned char code) {
 
 }  // namespace
 
+constexpr char versionLine[] = "ZAV:  Zavelin  2.08  17-Nov-1989";
+
+void showVersion() { writeOutLine(versionLine); }
+
 void showHelp() {
     writeLineEnd();
-    writeOutLine("ZAV:  Zavelin  2.08  17-Nov-1989");
+    writeOutLine(versionLine);
     writeLineEnd();
     writeOutLine("ZAV /R[file] /C[file] /S /G /Q /B /W /P /Ichar /Ofile /Mfile /#  FILE  opts...");
     writeLineEnd();
@@ -59,4 +64,8 @@ void showHelp() {
     writeLineEnd();
     writeOutLine("/R, /C, and /S are mutually exclusive");
     writeOutLine("If none of them are present, internal defaults are used");
+    const char* note = platform::usageNote();
+    if (*note == '\0') return;
+    writeLineEnd();
+    writeOutLine(note);
 }

@@ -2,3 +2,6 @@
 #pragma once
 
 void showHelp();
+
+// The one line that names the program and its version.
+void showVersion();

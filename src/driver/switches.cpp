@@ -1,5 +1,7 @@
 #include "driver/switches.h"
 
+#include <cstring>
+
 #include "base/path_split.h"
 #include "config/config_values.h"
 #include "core/config_block.h"
@@ -16,6 +18,7 @@ struct CurrentSwitch {
     char switchChar;     // a blank for an empty parameter
     char switchLetter;   // upper-cased; a blank when the parameter is shorter than two
     FileName argument;   // from the third character on
+    bool argumentCut;    // the argument goes on past the 79 characters of a name
 };
 
 void fetchParameter(CurrentSwitch& current) {
@@ -40,16 +43,38 @@ void applyToggle(Flag& flag, const FileName& argument) {
     flag = !flag;
 }
 
-void addDefaultExtension(FileName& argument, const char* extension) {
-    if (argument.contains('.')) return;
-    argument.append('.');
-    argument.append(extension);
-}
-
 // Every switch error ends the parsing and shows the usage screen instead.
 void reportSwitchError(const char* text) {
     reportMessage(MessageKind::Error, text);
     runState.runMode = RunMode::Help;
+}
+
+// A name cut to fit would name another file, or none.
+void reportNameTooLong(const char* given, int length) {
+    LongText text;
+    text.assign("Name longer than 79 characters: ");
+    text.append(given, length);
+    reportMessage(MessageKind::Error, text);
+}
+
+// Adds "." and the extension to a name without a dot; false when they do not fit.
+bool addDefaultExtension(FileName& name, const char* extension) {
+    if (name.contains('.')) return true;
+    bool fits = name.size() + 1 + static_cast<int>(std::strlen(extension)) <= FileName::capacity;
+    name.append('.');
+    name.append(extension);
+    return fits;
+}
+
+// A file-name argument, whole; false (after a switch error) when it does not fit.
+bool takeFileName(const CurrentSwitch& current, FileName& name, const char* defaultExtension = nullptr) {
+    name.assign(current.argument);
+    bool fits = !current.argumentCut;
+    if (defaultExtension) fits = addDefaultExtension(name, defaultExtension) && fits;
+    if (fits) return true;
+    reportNameTooLong(current.parameter.data() + 2, current.parameter.size() - 2);
+    runState.runMode = RunMode::Help;
+    return false;
 }
 
 // The character, or its code in decimal, read as a configuration file's ..I
@@ -62,12 +87,12 @@ void setInsertChar(const FileName& argument) {
     readInsertChar(config.insertChar, argument);
 }
 
-void setOverride(FileName& override, const FileName& argument) {
-    if (argument.empty()) {
+void setOverride(FileName& override, const CurrentSwitch& current) {
+    if (current.argument.empty()) {
         reportSwitchError("File name missing on /O or /M switch");
         return;
     }
-    override.assign(argument);
+    takeFileName(current, override);
 }
 
 void reportUnrecognized(char letter) {
@@ -79,9 +104,18 @@ void reportUnrecognized(char letter) {
     runState.runMode = RunMode::Help;
 }
 
-void actOnSwitch(CurrentSwitch& current) {
+void actOnSwitch(const CurrentSwitch& current) {
+    // The two long options every command-line tool of the other hosts knows.
+    if (current.parameter.equals("--help")) {
+        runState.runMode = RunMode::Help;
+        return;
+    }
+    if (current.parameter.equals("--version")) {
+        runState.runMode = RunMode::ShowVersion;
+        return;
+    }
     char letter = current.switchLetter;
-    FileName& argument = current.argument;
+    const FileName& argument = current.argument;
     if (letter >= '1' && letter <= '9') {
         runState.specialExtGiven = true;
         runState.lookupExt.assign("/");
@@ -100,8 +134,7 @@ void actOnSwitch(CurrentSwitch& current) {
     case 'C':
         runState.runMode = RunMode::Configure;
         if (argument.empty()) return;
-        addDefaultExtension(argument, "EXE");
-        runState.exeFileName.assign(argument);
+        takeFileName(current, runState.exeFileName, "EXE");
         return;
     case 'G':
     case 'N':
@@ -111,10 +144,10 @@ void actOnSwitch(CurrentSwitch& current) {
         setInsertChar(argument);
         return;
     case 'M':
-        setOverride(runState.macroOverride, argument);
+        setOverride(runState.macroOverride, current);
         return;
     case 'O':
-        setOverride(runState.outputOverride, argument);
+        setOverride(runState.outputOverride, current);
         return;
     case 'P':
         applyToggle(config.pauseOnError, argument);
@@ -125,8 +158,7 @@ void actOnSwitch(CurrentSwitch& current) {
     case 'R':
         runState.runMode = RunMode::CompileWithConfig;
         if (argument.empty()) return;
-        addDefaultExtension(argument, "DAT");
-        runState.configFileName.assign(argument);
+        takeFileName(current, runState.configFileName, "DAT");
         return;
     case 'S':
         runState.runMode = RunMode::ShowDefaults;
@@ -188,7 +220,10 @@ void settleSourceFile(const CurrentSwitch& current) {
         return;
     }
     FileName& sourceFile = runState.sourceFile;
-    platform::expandFullPath(current.parameter.data(), current.parameter.size(), sourceFile);
+    bool fits = platform::expandFullPath(current.parameter.data(), current.parameter.size(), sourceFile);
+    // The dot that marks a name without extension must fit as well.
+    if (!sourceFile.contains('.') && sourceFile.size() == FileName::capacity) fits = false;
+    if (!fits) reportNameTooLong(current.parameter.data(), current.parameter.size());
 
     PathParts parts;
     splitPath(sourceFile, parts);
@@ -222,9 +257,11 @@ void parseCommandLine() {
     bool noParameters = platform::parameterCount() == 0;
     runState.runMode = (noParameters || current.parameter.equals("?")) ? RunMode::Help : RunMode::Compile;
 
-    while ((current.switchChar == '-' || current.switchChar == '/') && runState.runMode != RunMode::Help) {
-        current.argument.assign(current.parameter.data() + 2,
-                                current.parameter.size() > 2 ? current.parameter.size() - 2 : 0);
+    while ((current.switchChar == '-' || current.switchChar == '/') && runState.runMode != RunMode::Help &&
+           runState.runMode != RunMode::ShowVersion) {
+        int argumentLength = current.parameter.size() > 2 ? current.parameter.size() - 2 : 0;
+        current.argument.assign(current.parameter.data() + 2, argumentLength);
+        current.argumentCut = argumentLength > FileName::capacity;
         actOnSwitch(current);
         runState.paramIndex = static_cast<int16_t>(runState.paramIndex + 1);
         fetchParameter(current);
@@ -238,6 +275,7 @@ void parseCommandLine() {
         return;
     case RunMode::Help:
     case RunMode::Configure:
+    case RunMode::ShowVersion:
         return;
     }
 }

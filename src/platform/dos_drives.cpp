@@ -54,11 +54,11 @@ bool holdsWildcard(const char* name) {
 
 }  // namespace
 
-void expandFullPath(const char* name, int length, FileName& out) {
+bool expandFullPath(const char* name, int length, FileName& out) {
     out.clear();
     if (length < 0) length = 0;
     if (length > 255) length = 255;
-    if (std::memchr(name, '\0', static_cast<size_t>(length))) return;
+    if (std::memchr(name, '\0', static_cast<size_t>(length))) return false;
 
     int p = 0;
     char letter;
@@ -76,12 +76,13 @@ void expandFullPath(const char* name, int length, FileName& out) {
     if (!rooted) {
         int dirLength;
         const char* dir = currentDirectoryOf(letter, dirLength);
-        if (!appendPathSteps(dir, dirLength, true, expansion, n, workCapacity)) return;
+        if (!appendPathSteps(dir, dirLength, true, expansion, n, workCapacity)) return false;
     }
-    if (!appendPathSteps(name + p, length - p, true, expansion, n, workCapacity)) return;
+    if (!appendPathSteps(name + p, length - p, true, expansion, n, workCapacity)) return false;
     bool endsWithSeparator = length > p && isPathSeparator(name[length - 1]);
     if (n == 2 || (endsWithSeparator && expansion[n - 1] != '\\')) expansion[n++] = '\\';
     out.assign(expansion, n);
+    return n <= FileName::capacity;
 }
 
 // IOCTL 4409h asks about the drive without touching its disk: a drive DOS
@@ -107,4 +108,28 @@ bool entryExists(const FileName& dosName, int attributeMask) {
     return dos::callDos(r);
 }
 
+// DOS's own resolution sees through SUBST and JOIN; where it cannot answer,
+// the full expansions are compared.
+bool namesSameFile(const FileName& a, const FileName& b) {
+    char trueA[dos::trueNameCapacity];
+    char trueB[dos::trueNameCapacity];
+    if (dos::trueName(a, trueA) && dos::trueName(b, trueB)) return std::strcmp(trueA, trueB) == 0;
+    FileName fullA;
+    FileName fullB;
+    expandFullPath(a.data(), a.size(), fullA);
+    expandFullPath(b.data(), b.size(), fullB);
+    return fullA.equals(fullB);
+}
+
 }  // namespace platform
+
+namespace platform::dos {
+
+bool trueName(const FileName& name, char (&out)[trueNameCapacity]) {
+    char given[nameCapacity];
+    if (!terminatedName(name, given) || given[0] == '\0') return false;
+    Registers r{0x6000, 0, 0, 0, offsetOf(given), offsetOf(out)};
+    return callDos(r);
+}
+
+}  // namespace platform::dos

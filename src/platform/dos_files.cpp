@@ -17,7 +17,15 @@ namespace {
 void fail() { host::noteIoFailure(); }
 
 constexpr uint16_t attributeDirectory = 0x10;
-constexpr uint16_t deviceInformationIsDevice = 0x80;
+constexpr uint16_t attributeVolumeLabel = 0x08;
+
+// The attributes of the named entry (function 4300h), or the DOS error code.
+bool readAttributes(const char* name, uint16_t& attributes) {
+    dos::Registers r{0x4300, 0, 0, dos::offsetOf(name), 0, 0};
+    bool found = dos::callDos(r);
+    attributes = found ? r.cx : r.ax;
+    return found;
+}
 
 // Opens with the access mode of function 3Dh (0 reading, 2 reading and
 // writing) a file that is neither a directory nor a device: a directory has
@@ -25,13 +33,12 @@ constexpr uint16_t deviceInformationIsDevice = 0x80;
 intptr_t openPlainFile(const FileName& dosName, uint8_t access) {
     char name[dos::nameCapacity];
     if (!dos::terminatedName(dosName, name)) return host::noHandle;
-    dos::Registers attributes{0x4300, 0, 0, dos::offsetOf(name), 0, 0};
-    if (dos::callDos(attributes) && (attributes.cx & attributeDirectory)) return host::noHandle;
+    uint16_t attributes = 0;
+    if (readAttributes(name, attributes) && (attributes & attributeDirectory)) return host::noHandle;
     dos::Registers r{static_cast<uint16_t>(0x3D00 | access), 0, 0, dos::offsetOf(name), 0, 0};
     if (!dos::callDos(r)) return host::noHandle;
     uint16_t handle = r.ax;
-    dos::Registers info{0x4400, handle, 0, 0, 0, 0};
-    if (!dos::callDos(info) || (info.dx & deviceInformationIsDevice)) {
+    if (dos::isDevice(handle)) {
         host::closeHandle(handle);
         return host::noHandle;
     }
@@ -65,6 +72,7 @@ bool removeFile(const char* name) {
 namespace host {
 
 const char lineEnd[] = "\r\n";
+const bool hostTextEndsAtCtrlZ = true;
 
 intptr_t openExisting(const FileName& dosName) { return openPlainFile(dosName, 0); }
 
@@ -163,6 +171,56 @@ void replaceFile(const FileName& from, const FileName& to) {
     removeFile(asideName);
 }
 
+// Function 5Bh creates only a new file. The bytes go across in blocks; the
+// attributes follow once they are written (a read-only copy could not be
+// written).
+void copyFile(const FileName& from, const FileName& to) {
+    char fromName[dos::nameCapacity];
+    char toName[dos::nameCapacity];
+    uint16_t attributes = 0;
+    if (!dos::terminatedName(from, fromName) || !dos::terminatedName(to, toName) ||
+        !readAttributes(fromName, attributes))
+        return fail();
+    intptr_t source = openPlainFile(from, 0);
+    if (source == host::noHandle) return fail();
+    dos::Registers create{0x5B00, 0, 0, dos::offsetOf(toName), 0, 0};
+    if (!dos::callDos(create)) {
+        host::closeHandle(source);
+        return fail();
+    }
+    intptr_t target = create.ax;
+    char block[512];
+    bool whole = true;
+    for (int n; whole && (n = host::readSome(source, block, sizeof block)) != 0;)
+        whole = n > 0 && host::writeWhole(target, block, n) == n;
+    host::closeHandle(source);
+    if (!host::closeHandle(target)) whole = false;
+    dos::Registers mode{0x4301, 0, static_cast<uint16_t>(attributes & ~(attributeDirectory | attributeVolumeLabel)),
+                        dos::offsetOf(toName), 0, 0};
+    if (!whole || !dos::callDos(mode)) fail();
+}
+
+bool isRunningProgram(const FileName& dosName) {
+    FileName own;
+    ownExecutableName(own);
+    char named[dos::trueNameCapacity];
+    char running[dos::trueNameCapacity];
+    return !own.empty() && dos::trueName(dosName, named) && dos::trueName(own, running) &&
+           std::strcmp(named, running) == 0;
+}
+
+// DOS keeps a file's time to two seconds, and a compiler that runs within
+// them may well write as many bytes as the last one: only a file that is not
+// there is known for certain.
+FileStamp stampOf(const FileName& dosName) {
+    FileStamp stamp{};
+    char name[dos::nameCapacity];
+    uint16_t answer = 0;
+    if (!dos::terminatedName(dosName, name) || readAttributes(name, answer)) return stamp;
+    stamp.known = answer == dos::errorFileNotFound || answer == dos::errorPathNotFound;
+    return stamp;
+}
+
 }  // namespace platform
 
 namespace platform::dos {
@@ -172,6 +230,12 @@ bool terminatedName(const FileName& name, char (&out)[nameCapacity]) {
     std::memcpy(out, name.data(), static_cast<size_t>(name.size()));
     out[name.size()] = '\0';
     return true;
+}
+
+bool isDevice(uint16_t handle) {
+    constexpr uint16_t deviceInformationIsDevice = 0x80;
+    Registers info{0x4400, handle, 0, 0, 0, 0};
+    return !callDos(info) || (info.dx & deviceInformationIsDevice);
 }
 
 }  // namespace platform::dos

@@ -60,9 +60,18 @@ inline char farByte(uint16_t segment, uint16_t offset) {
 constexpr int nameCapacity = FileName::capacity + 1;
 bool terminatedName(const FileName& name, char (&out)[nameCapacity]);
 
+// The name as DOS resolves it (function 60h: drive, SUBST and JOIN, "." and
+// ".." steps, capitals); false when DOS cannot. The file need not exist.
+constexpr int trueNameCapacity = 128;
+bool trueName(const FileName& name, char (&out)[trueNameCapacity]);
+
+// An open handle of a device (CON, NUL, a printer) rather than a file.
+bool isDevice(uint16_t handle);
+
 // The error code of the last failed call of callDos is in ax on return;
 // these are the ones the files act on.
 constexpr uint16_t errorFileNotFound = 2;
+constexpr uint16_t errorPathNotFound = 3;
 constexpr uint16_t errorAccessDenied = 5;
 constexpr uint16_t errorNotEnoughMemory = 8;
 
@@ -78,7 +87,11 @@ extern "C" {
 // int 24h (a critical error: the call fails).
 void zavBreakHandler();
 void zavCriticalErrorHandler();
+// Set: the int 23h handler notes an interrupt in zavInterruption (2, the
+// number of SIGINT) and the program goes on; clear: it ends the program.
+extern volatile unsigned char zavInterruptsCaught;
+extern volatile unsigned char zavInterruption;
 // Load and execute (4B00h) with every register and the stack kept; 0, or the
-// DOS error code of a failed start.
-uint16_t zavExecute(const char* program, const void* parameterBlock);
+// DOS error code of a failed start. Its arguments are on the stack.
+[[gnu::regparm(0)]] uint16_t zavExecute(const char* program, const void* parameterBlock);
 }

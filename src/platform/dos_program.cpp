@@ -101,8 +101,8 @@ void initialize(int, char**) {
     host::clearIoFailure();
 }
 
-// Names are the system's own here: nothing to warn about at start-up.
-bool takeWarning(LongText&) { return false; }
+// Names are the system's own here: nothing to report at start-up.
+bool takeStartupNotice(StartupNotice&) { return false; }
 
 // DOS 3 and later keep the program's full name behind the environment's
 // variables: a word (the count of strings that follow, 1) and the name.
@@ -122,6 +122,8 @@ int majorVersion() {
     dos::callDos(r);
     return r.ax & 0xFF;
 }
+
+const char* usageNote() { return ""; }
 
 // DOS puts back the int 23h and int 24h vectors it kept in the PSP, and
 // closes every file still open.

@@ -40,6 +40,8 @@ bool closeHandle(intptr_t handle);
 
 // The host's line end for text written.
 extern const char lineEnd[];
+// Whether a Ctrl-Z ends the host's own text files (only on DOS).
+extern const bool hostTextEndsAtCtrlZ;
 
 // ---- Console ------------------------------------------------------------------
 

@@ -16,13 +16,18 @@ namespace platform {
 // ---- Start-up, parameters, end ------------------------------------------
 
 // Called first by main with its arguments. Reads the drive mapping; problems
-// with it wait for takeWarning.
+// with it wait for takeStartupNotice.
 void initialize(int argc, char** argv);
 
-// The platform's own Warnings found at start-up (a malformed drive mapping, a
-// refused work directory), one per call, oldest first, so that they reach the
-// user in the program's message form; false when none is left.
-bool takeWarning(LongText& text);
+// The platform's own messages found at start-up (a malformed drive mapping, a
+// refused work directory: Warnings; a current directory on no drive: an Error),
+// one per call, oldest first, so that they reach the user in the program's
+// message form; false when none is left.
+struct StartupNotice {
+    bool isError;
+    LongText text;
+};
+bool takeStartupNotice(StartupNotice& notice);
 
 // The words of the command tail, split at runs of characters 0 to 32, no quoting.
 // Parameter 0 is the running program's full name; one beyond the last is empty.
@@ -34,6 +39,9 @@ void ownExecutableName(FileName& out);
 
 // The operating system's major version (3 or later on every host we run on).
 int majorVersion();
+
+// A line the usage screen adds for this host, or an empty text.
+const char* usageNote();
 
 [[noreturn]] void exitProcess(int code);
 
@@ -58,7 +66,9 @@ void readEnvironment(const char* name, LongText& value);
 // Full-path expansion: drive letter and colon, backslash, the current directory
 // of that drive unless the name starts at its root, then the name; "." and ".."
 // resolved; a to z upper-cased; "/" accepted as a separator in the input.
-void expandFullPath(const char* name, int length, FileName& out);
+// Returns whether the whole expansion fits in a file name; when it does not,
+// out holds its first 79 characters.
+bool expandFullPath(const char* name, int length, FileName& out);
 
 // Directory search: true when an entry matches the name under the DOS attribute
 // mask (0x10 admits directories, 0x08 volume labels; plain files always match).
@@ -69,6 +79,9 @@ bool entryExists(const FileName& dosName, int attributeMask);
 
 // Whether the letter (either case) names a drive that exists.
 bool driveExists(char letter);
+
+// Whether the two names stand for the same file (or would, once created).
+bool namesSameFile(const FileName& a, const FileName& b);
 
 // ---- Failures of file operations -----------------------------------------
 
@@ -91,12 +104,13 @@ constexpr int textBufferSize = 2048;
 constexpr int textBufferSize = 1 << 20;
 #endif
 
-// Lines end at CR, LF or CR LF; Ctrl-Z ends the file. A line is cut at 255
-// characters and the rest of it skipped. Lines written end with the host's line end.
+// Lines end at CR, LF or CR LF. A line is cut at 255 characters and the rest
+// of it skipped. Lines written end with the host's line end.
 struct TextFile {
     intptr_t handle;
     bool writing;
     bool atEnd;
+    bool ctrlZEnds;     // a Ctrl-Z ends the file
     bool lineCut;       // the line just read goes on past 255 characters
     int bufferStart;
     int bufferEnd;
@@ -106,10 +120,17 @@ struct TextFile {
     alignas(64) char buffer[textBufferSize];
 };
 
-void openTextForReading(TextFile& file, const FileName& dosName);
+// What ends a text file besides its physical end. Dos: a Ctrl-Z (code 26), as
+// in the configuration files, which old editors end with one. Host: the host's
+// own text, in which a Ctrl-Z is an ordinary byte except on DOS itself; a
+// compiler's messages may echo one from a source line.
+enum class TextRules { Dos, Host };
+void openTextForReading(TextFile& file, const FileName& dosName, TextRules rules);
 // Creates or truncates; a symlink planted in the file's place is not followed.
 void createText(TextFile& file, const FileName& dosName);
 void readLine(TextFile& file, LongText& line);
+// Whether the line just read went on past its 255 characters.
+bool lineWasCut(const TextFile& file);
 // Writes the part of the line just read that lay beyond its 255 characters, so
 // that a copy of a file loses nothing; nothing when the line was not cut.
 void copyRestOfLine(TextFile& from, TextFile& to);
@@ -152,10 +173,54 @@ void closeBytes(ByteFile& file);
 void deleteFile(const FileName& dosName);
 // Puts the file in the target's place, replacing an existing target in one step.
 void replaceFile(const FileName& from, const FileName& to);
+// Makes a new file `to` (it must not exist yet) with the bytes and the mode of
+// `from`.
+void copyFile(const FileName& from, const FileName& to);
+
+// Whether the name is the running program's own executable file.
+bool isRunningProgram(const FileName& dosName);
+
+// What tells whether a command rewrote a file: taken before and after it runs,
+// equal stamps mean the file is the same, unchanged. `known` is false where the
+// host cannot tell it safely; an unknown stamp never equals another.
+struct FileStamp {
+    bool known;
+    bool exists;
+    uint64_t identity[2];   // the host's own identity of the file
+    int64_t size;
+    int64_t changed[2];     // the host's times of its last changes, finest first
+};
+FileStamp stampOf(const FileName& dosName);
+inline bool sameStamp(const FileStamp& before, const FileStamp& after) {
+    if (!before.known || !after.known || before.exists != after.exists) return false;
+    if (!before.exists) return true;
+    return before.identity[0] == after.identity[0] && before.identity[1] == after.identity[1] &&
+           before.size == after.size && before.changed[0] == after.changed[0] &&
+           before.changed[1] == after.changed[1];
+}
+
+// A work file (the error file, its copy, the macro source, the macro file) must
+// not be reachable by anyone else: its directory exists, is a real directory of
+// this user that no one else may write, and the name is free or a plain file
+// of this user with one link. False when it is so; otherwise true, with the
+// reason in `problem`, naming the directory or the file.
+bool workFileProblem(const FileName& dosName, LongText& problem);
+
+// Runs that share work files take turns: the directories of the given names are
+// held from before the compiler starts until the macro compiler has ended.
+// Without wait, gives Busy at once when another run holds one of them.
+struct WorkLock {
+    int count;
+    intptr_t handles[4];
+};
+enum class LockResult { Taken, Busy };
+LockResult lockWorkFiles(WorkLock& lock, const FileName* names, int count, bool wait);
+void unlockWorkFiles(WorkLock& lock);
 
 // ---- Console and keyboard -------------------------------------------------
 
-// Written at once, nothing held back.
+// Written at once, nothing held back; a console that cannot be written (a closed
+// pipe) does not stop the program.
 void writeConsole(const char* bytes, int count);
 void writeConsoleLineEnd();
 // Writes count horizontal-line characters (code 0xC4 of the DOS code page).
@@ -185,10 +250,30 @@ struct InsertedValues {
     InsertedValue items[128];
 };
 
-enum class StartResult { Ended, OutOfMemory, Failed };
+// How a child run ended. The start results: it started and ended; not enough
+// memory (or processes) to start it; any other failure to start; the command is
+// longer than the interpreter takes (not started); the command names a drive
+// that does not exist (not started; `drive` is the letter).
+enum class StartResult { Ended, OutOfMemory, Failed, TooLong, NoSuchDrive };
+struct ChildEnd {
+    StartResult start;
+    char drive;
+    bool statusKnown;   // the host tells the child's exit status
+    int status;         // its exit status, when it ended of itself
+    int signal;         // the signal that ended it, or 0
+};
 
 // Runs the command through the command interpreter and waits for it to end.
-// Only whether the interpreter could be started is learned.
-StartResult runInterpreter(const CommandText& command, const InsertedValues* inserted);
+ChildEnd runInterpreter(const CommandText& command, const InsertedValues* inserted);
+
+// ---- Interruption ---------------------------------------------------------
+
+// From this call on, an interrupt (Ctrl-C, Ctrl-Break; on POSIX also SIGQUIT
+// and SIGTERM) no longer ends the program at once: it is noted, a running child
+// is left to end, and the program asks interruption() where it may stop cleanly.
+void catchInterrupts();
+// The signal number of the first interrupt noted (2 for Ctrl-C and
+// Ctrl-Break), or 0.
+int interruption();
 
 }  // namespace platform

@@ -1,6 +1,7 @@
 // POSIX only: running a command line through the host's shell, `INTERPRETER -c
 // TEXT`. Assumes posix_spawn reports a failed exec through its own result, as
-// glibc, musl and the BSDs do; the child's exit status is never looked at.
+// glibc, musl and the BSDs do, so that a failed start and a command that failed
+// (the shell's own exit status, 127 for a compiler that is not there) stay apart.
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -32,19 +33,16 @@ StartResult resultOf(int error) {
     return StartResult::Failed;
 }
 
-// ZAV ignores the keyboard's interrupt and quit while the child runs, as system()
-// does, so that Ctrl-C stops the compiler and not the run around it.
+// ZAV does not end on the keyboard's interrupt and quit while the child runs,
+// as with system(): Ctrl-C stops the compiler, and the run around it then
+// stops cleanly (posix::holdInterrupts notes them instead).
 struct HeldSignals {
     struct sigaction interrupt;
     struct sigaction quit;
 };
 
 void holdSignals(HeldSignals& held) {
-    struct sigaction ignore {};
-    ignore.sa_handler = SIG_IGN;
-    sigemptyset(&ignore.sa_mask);
-    sigaction(SIGINT, &ignore, &held.interrupt);
-    sigaction(SIGQUIT, &ignore, &held.quit);
+    posix::holdInterrupts(held.interrupt, held.quit);
 }
 
 void releaseSignals(const HeldSignals& held) {
@@ -55,11 +53,14 @@ void releaseSignals(const HeldSignals& held) {
 // The child gets the default handling of both signals, except one that ZAV was
 // started with ignored (a background job), which stays ignored, as with system().
 // A default signal is also unblocked, so that it can reach the child at all.
+// SIGPIPE, which ZAV itself ignores, is the child's default again.
 int prepareChildSignals(posix_spawnattr_t& attributes, const HeldSignals& held) {
     sigset_t defaults;
     sigset_t mask;
     sigemptyset(&defaults);
     sigprocmask(SIG_SETMASK, nullptr, &mask);
+    sigaddset(&defaults, SIGPIPE);
+    sigdelset(&mask, SIGPIPE);
     if (held.interrupt.sa_handler != SIG_IGN) {
         sigaddset(&defaults, SIGINT);
         sigdelset(&mask, SIGINT);
@@ -74,7 +75,9 @@ int prepareChildSignals(posix_spawnattr_t& attributes, const HeldSignals& held) 
     return error;
 }
 
-int spawnAndWait(const char* interpreter, char* text, const HeldSignals& held) {
+// Starts the child and waits for it; returns the start's error (0: it started
+// and has ended) and fills in how it ended.
+int spawnAndWait(const char* interpreter, char* text, const HeldSignals& held, ChildEnd& end) {
     posix_spawnattr_t attributes;
     int error = posix_spawnattr_init(&attributes);
     if (error != 0) return error;
@@ -86,21 +89,35 @@ int spawnAndWait(const char* interpreter, char* text, const HeldSignals& held) {
     }
     posix_spawnattr_destroy(&attributes);
     if (error != 0) return error;
-    // However the wait ends (even ECHILD, where SIGCHLD is ignored and the child
-    // was reaped for us), the child has ended: that is all there is to learn.
     int status = 0;
-    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    int waited;
+    while ((waited = waitpid(child, &status, 0)) < 0 && errno == EINTR) {
+    }
+    // Where SIGCHLD is ignored the child was reaped for us (ECHILD): it has
+    // ended, but how is not known.
+    if (waited < 0) return 0;
+    end.statusKnown = true;
+    if (WIFEXITED(status)) end.status = WEXITSTATUS(status);
+    if (WIFSIGNALED(status)) {
+        end.signal = WTERMSIG(status);
+        // A compiler ended by the keyboard's interrupt or quit was interrupted
+        // by the user, as if the run itself had been.
+        if (end.signal == SIGINT || end.signal == SIGQUIT) posix::noteInterrupt(end.signal);
     }
     return 0;
 }
 
 }  // namespace
 
-StartResult runInterpreter(const CommandText& command, const InsertedValues* inserted) {
+ChildEnd runInterpreter(const CommandText& command, const InsertedValues* inserted) {
+    ChildEnd end{StartResult::Failed, '\0', false, 0, 0};
     posix::DriveLookup drives{driveExists, posix::hostPathOf};
     int length = posix::buildShellText(command.data(), command.size(), inserted, drives, shellText,
-                                       static_cast<int>(sizeof shellText) - 1);
-    if (length < 0) return StartResult::Failed;
+                                       static_cast<int>(sizeof shellText) - 1, &end.drive);
+    if (length < 0) {
+        if (end.drive != '\0') end.start = StartResult::NoSuchDrive;
+        return end;
+    }
     shellText[length] = '\0';
 
     // COMSPEC names a host program, used as given.
@@ -109,9 +126,10 @@ StartResult runInterpreter(const CommandText& command, const InsertedValues* ins
 
     HeldSignals held;
     holdSignals(held);
-    int error = spawnAndWait(interpreter, shellText, held);
+    int error = spawnAndWait(interpreter, shellText, held, end);
     releaseSignals(held);
-    return resultOf(error);
+    end.start = resultOf(error);
+    return end;
 }
 
 }  // namespace platform

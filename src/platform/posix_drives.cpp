@@ -57,7 +57,7 @@ Drive* driveOf(char letter) {
     return d.mapped ? &d : nullptr;
 }
 
-void warn(const LongText& text) { reportWarning(text); }
+void warn(const LongText& text) { reportNotice(false, text); }
 
 // Maps the letter onto an existing directory; false (and nothing mapped) when
 // the directory cannot be resolved.
@@ -216,12 +216,25 @@ void setCurrentDirectory() {
     }
 
     char cwd[hostPathCapacity];
-    if (!getcwd(cwd, sizeof cwd)) return;
+    LongText text;
+    if (!getcwd(cwd, sizeof cwd)) {
+        text.assign("The current directory cannot be found");
+        reportNotice(true, text);
+        return;
+    }
     int length = static_cast<int>(std::strlen(cwd));
     while (length > 0 && cwd[length - 1] == '/') --length;
     cwd[length] = '\0';
     char dos[dosWorkCapacity];
-    if (!literalDosName(cwd, length, dos, sizeof dos)) return;
+    if (!literalDosName(cwd, length, dos, sizeof dos)) {
+        // Standing in another drive's root instead would have names the user
+        // gave relative to here land somewhere else.
+        text.assign("Current directory \"");
+        text.append(cwd);
+        text.append("\" is on no drive of ZAV_DRIVES");
+        reportNotice(true, text);
+        return;
+    }
     currentDrive = dos[0];
     currentDosLength = static_cast<int>(std::strlen(dos + 3));
     std::memcpy(currentDos, dos + 3, static_cast<size_t>(currentDosLength) + 1);
@@ -400,13 +413,15 @@ bool hostPathOf(const char* dosName, int length, char* hostPath, int capacity) {
 
 namespace platform {
 
-void expandFullPath(const char* name, int length, FileName& out) {
+bool expandFullPath(const char* name, int length, FileName& out) {
     char dos[posix::dosWorkCapacity];
     int n = 0;
     if (length > 1024) length = 1024;
     if (length < 0) length = 0;
-    if (!posix::expandDos(name, length, true, dos, sizeof dos, n)) n = 0;
+    bool expanded = posix::expandDos(name, length, true, dos, sizeof dos, n);
+    if (!expanded) n = 0;
     out.assign(dos, n);
+    return expanded && n <= FileName::capacity;
 }
 
 bool entryExists(const FileName& dosName, int attributeMask) {
@@ -419,5 +434,52 @@ bool entryExists(const FileName& dosName, int attributeMask) {
 }
 
 bool driveExists(char letter) { return posix::driveOf(letter) != nullptr; }
+
+namespace {
+
+// The directory part of a host path, resolved, and where the last component
+// starts; false when the directory cannot be resolved.
+bool resolvedDirectory(const char* host, char* directory, const char*& last) {
+    const char* slash = std::strrchr(host, '/');
+    if (!slash) return false;
+    last = slash + 1;
+    char parent[posix::hostPathCapacity];
+    size_t length = static_cast<size_t>(slash - host);
+    std::memcpy(parent, host, length);
+    parent[length] = '\0';
+    return realpath(length == 0 ? "/" : parent, directory) != nullptr;
+}
+
+}  // namespace
+
+bool namesSameFile(const FileName& a, const FileName& b) {
+    FileName fullA;
+    FileName fullB;
+    expandFullPath(a.data(), a.size(), fullA);
+    expandFullPath(b.data(), b.size(), fullB);
+    if (fullA.equals(fullB)) return true;
+    // Two drives may hold one directory, and links may join two names.
+    char hostA[posix::hostPathCapacity];
+    char hostB[posix::hostPathCapacity];
+    if (!posix::hostPathOf(a.data(), a.size(), hostA, sizeof hostA) ||
+        !posix::hostPathOf(b.data(), b.size(), hostB, sizeof hostB))
+        return false;
+    struct stat infoA;
+    struct stat infoB;
+    bool existA = stat(hostA, &infoA) == 0;
+    bool existB = stat(hostB, &infoB) == 0;
+    if (existA && existB) return infoA.st_dev == infoB.st_dev && infoA.st_ino == infoB.st_ino;
+    // A name not yet created is the same as another in the same directory
+    // when the two differ at most in the case of a to z: once one exists, the
+    // other is matched to it.
+    char dirA[PATH_MAX > posix::hostPathCapacity ? PATH_MAX : posix::hostPathCapacity];
+    char dirB[sizeof dirA];
+    const char* lastA;
+    const char* lastB;
+    if (!resolvedDirectory(hostA, dirA, lastA) || !resolvedDirectory(hostB, dirB, lastB)) return false;
+    int length = static_cast<int>(std::strlen(lastA));
+    return std::strcmp(dirA, dirB) == 0 && length == static_cast<int>(std::strlen(lastB)) &&
+           posix::sameIgnoringCase(lastA, lastB, length);
+}
 
 }  // namespace platform

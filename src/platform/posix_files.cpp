@@ -43,7 +43,7 @@ bool readsAsText(int fd) {
 // Whether the open file is the running program's own executable, which is in
 // use as the running image; most kernels refuse writing it (ETXTBSY), and we
 // refuse it on every kernel.
-bool isRunningProgram(const struct stat& info) {
+bool isRunningImage(const struct stat& info) {
     char own[posix::hostPathCapacity];
     struct stat ownInfo;
     if (!posix::ownExecutablePath(own, sizeof own) || stat(own, &ownInfo) != 0) return false;
@@ -57,6 +57,7 @@ bool isRunningProgram(const struct stat& info) {
 namespace host {
 
 const char lineEnd[] = "\n";
+const bool hostTextEndsAtCtrlZ = false;
 
 intptr_t openExisting(const FileName& dosName) {
     char path[posix::hostPathCapacity];
@@ -109,7 +110,7 @@ void openForUpdate(ByteFile& file, const FileName& dosName) {
     struct stat info;
     // A file that nobody may write is read-only, also for the superuser.
     bool writable = fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && (info.st_mode & 0222) != 0 &&
-                    !isRunningProgram(info);
+                    !isRunningImage(info);
     if (!writable) {
         close(fd);
         return fail();
@@ -182,5 +183,63 @@ void replaceFile(const FileName& from, const FileName& to) {
     if (rename(fromHost, toHost) != 0) fail();
 }
 
-}  // namespace platform
+void copyFile(const FileName& from, const FileName& to) {
+    char fromHost[posix::hostPathCapacity];
+    char toHost[posix::hostPathCapacity];
+    if (!hostPath(from, fromHost) || !hostPath(to, toHost)) return fail();
+    int in = open(fromHost, O_RDONLY | O_NOCTTY | O_CLOEXEC);
+    if (in < 0) return fail();
+    struct stat info;
+    int out = -1;
+    if (fstat(in, &info) == 0 && S_ISREG(info.st_mode))
+        out = open(toHost, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    bool copied = out >= 0;
+    char block[1 << 16];
+    while (copied) {
+        int n = host::readSome(in, block, sizeof block);
+        if (n <= 0) {
+            copied = n == 0;
+            break;
+        }
+        copied = host::writeWhole(out, block, n) == n;
+    }
+    // The mode as the original has it, whatever the umask would make of it.
+    if (copied) copied = fchmod(out, info.st_mode & 07777) == 0;
+    close(in);
+    if (out >= 0 && close(out) != 0) copied = false;
+    if (copied) return;
+    if (out >= 0) unlink(toHost);
+    fail();
+}
 
+bool isRunningProgram(const FileName& dosName) {
+    char host[posix::hostPathCapacity];
+    struct stat info;
+    return hostPath(dosName, host) && stat(host, &info) == 0 && isRunningImage(info);
+}
+
+FileStamp stampOf(const FileName& dosName) {
+    FileStamp stamp{};
+    char host[posix::hostPathCapacity];
+    if (!hostPath(dosName, host)) return stamp;
+    struct stat info;
+    if (stat(host, &info) != 0) {
+        stamp.known = errno == ENOENT;
+        return stamp;
+    }
+    stamp.known = true;
+    stamp.exists = true;
+    stamp.identity[0] = static_cast<uint64_t>(info.st_dev);
+    stamp.identity[1] = static_cast<uint64_t>(info.st_ino);
+    stamp.size = static_cast<int64_t>(info.st_size);
+#if defined(__APPLE__)
+    stamp.changed[0] = static_cast<int64_t>(info.st_mtimespec.tv_sec) * 1000000000 + info.st_mtimespec.tv_nsec;
+    stamp.changed[1] = static_cast<int64_t>(info.st_ctimespec.tv_sec) * 1000000000 + info.st_ctimespec.tv_nsec;
+#else
+    stamp.changed[0] = static_cast<int64_t>(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
+    stamp.changed[1] = static_cast<int64_t>(info.st_ctim.tv_sec) * 1000000000 + info.st_ctim.tv_nsec;
+#endif
+    return stamp;
+}
+
+}  // namespace platform

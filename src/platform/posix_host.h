@@ -3,6 +3,8 @@
 // Every function here may assume a POSIX host.
 #pragma once
 
+#include <signal.h>
+
 #include "base/text.h"
 
 namespace platform::posix {
@@ -25,8 +27,8 @@ bool hostPathOf(const char* dosName, int length, char* hostPath, int capacity);
 // The path is taken as written first, then with its links resolved.
 bool dosNameOf(const char* hostPath, char* out, int capacity);
 
-// Keeps a Warning until the driver takes it (takeWarning).
-void reportWarning(const LongText& text);
+// Keeps a start-up Warning or Error until the driver takes it (takeStartupNotice).
+void reportNotice(bool isError, const LongText& text);
 
 // The host path of the running program's executable; false when unknown.
 bool ownExecutablePath(char* out, int capacity);
@@ -34,5 +36,13 @@ bool ownExecutablePath(char* out, int capacity);
 // Puts the terminal back into the mode it had before a key wait, if a wait
 // changed it. Safe to call at any time.
 void restoreTerminal();
+
+// While a child runs: SIGINT and SIGQUIT are noted, not acted on (what they did
+// before goes to the two actions given, for the caller to put back).
+void holdInterrupts(struct sigaction& interrupt, struct sigaction& quit);
+// Notes an interrupt as if the program had received it.
+void noteInterrupt(int signalNumber);
+// Forgets the interrupts noted so far; called by initialize.
+void forgetInterrupts();
 
 }  // namespace platform::posix

@@ -5,6 +5,7 @@
 #include "platform/platform.h"
 #include "platform/posix_host.h"
 
+#include <signal.h>
 #include <unistd.h>
 
 #include <climits>
@@ -22,8 +23,8 @@ namespace {
 int argumentCount = 0;
 char** arguments = nullptr;
 
-// Warnings found at start-up wait here until the driver takes them.
-LongText queuedWarnings[8];
+// Warnings and Errors found at start-up wait here until the driver takes them.
+StartupNotice queuedNotices[8];
 int queuedCount = 0;
 int takenCount = 0;
 
@@ -68,12 +69,19 @@ void initialize(int argc, char** argv) {
     queuedCount = 0;
     takenCount = 0;
     host::clearIoFailure();
+    // A console closed under us (zav ... | head -1) makes writes fail, not the
+    // program end half-way through its files.
+    struct sigaction ignore = {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    sigaction(SIGPIPE, &ignore, nullptr);
+    posix::forgetInterrupts();
     posix::loadDrives();
 }
 
-bool takeWarning(LongText& text) {
+bool takeStartupNotice(StartupNotice& notice) {
     if (takenCount >= queuedCount) return false;
-    text.assign(queuedWarnings[takenCount++]);
+    notice = queuedNotices[takenCount++];
     return true;
 }
 
@@ -87,6 +95,11 @@ void ownExecutableName(FileName& out) {
 }
 
 int majorVersion() { return 3; }
+
+// A host path that starts at the root looks like a switch to the command line.
+const char* usageNote() {
+    return "FILE beginning with / reads as a switch: name it relative (src/x.c) or by drive (C:\\SRC\\X.C)";
+}
 
 void exitProcess(int code) {
     posix::restoreTerminal();
@@ -113,9 +126,11 @@ void readEnvironment(const char* name, LongText& value) {
 
 namespace platform::posix {
 
-void reportWarning(const LongText& text) {
-    if (queuedCount >= static_cast<int>(sizeof queuedWarnings / sizeof queuedWarnings[0])) return;
-    queuedWarnings[queuedCount++].assign(text);
+void reportNotice(bool isError, const LongText& text) {
+    if (queuedCount >= static_cast<int>(sizeof queuedNotices / sizeof queuedNotices[0])) return;
+    StartupNotice& notice = queuedNotices[queuedCount++];
+    notice.isError = isError;
+    notice.text.assign(text);
 }
 
 bool ownExecutablePath(char* out, int capacity) {

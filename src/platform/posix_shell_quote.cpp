@@ -38,6 +38,7 @@ struct Reader {
     Place backtickOuter;
     bool atDriveWordStart;  // a drive path written in the template may begin here
     bool atShellWordStart;  // a '#' here starts a comment
+    char missingDrive;      // a drive path named this letter, which no drive has
 
     char hostPath[hostPathCapacity];
     char dosName[256];
@@ -129,10 +130,11 @@ const char* hostTextOf(Reader& r, const InsertedValue& item, int length, int* te
     return r.hostPath;
 }
 
-// A drive path written in the template begins with a mapped drive's letter and a
-// colon. The letter may also be the whole value of $D, so that "$D:$P$N.OBJ"
-// names a file on the source's own drive.
-bool startsDriveWord(const Reader& r, int pos) {
+// A drive path written in the template begins with a letter and a colon. The
+// letter may also be the whole value of $D, so that "$D:$P$N.OBJ" names a file
+// on the source's own drive. A letter that no drive has is noted: written as it
+// stands, the path would name a file in the current directory called "E:...".
+bool startsDriveWord(Reader& r, int pos) {
     if (pos + 1 >= r.length || r.command[pos + 1] != ':') return false;
     int length = 0;
     if (valueAt(r, pos + 1, &length)) return false;
@@ -140,7 +142,9 @@ bool startsDriveWord(const Reader& r, int pos) {
     if (!isLetter(letter)) return false;
     const InsertedValue* item = valueAt(r, pos, &length);
     if (item && (item->variable != 'D' || length != 1)) return false;
-    return r.drives->driveExists(letter);
+    if (r.drives->driveExists(letter)) return true;
+    if (r.missingDrive == '\0') r.missingDrive = upcaseChar(letter);
+    return false;
 }
 
 // The word runs to the first template character that ends it. A value inside it
@@ -300,7 +304,7 @@ int putComment(Reader& r, int pos) {
 }  // namespace
 
 int buildShellText(const char* command, int length, const InsertedValues* inserted,
-                   const DriveLookup& drives, char* out, int capacity) {
+                   const DriveLookup& drives, char* out, int capacity, char* missingDrive) {
     static_assert(sizeof(Reader::dosName) > CommandText::capacity, "a drive word is part of one command");
     Reader r;
     r.command = command;
@@ -316,6 +320,7 @@ int buildShellText(const char* command, int length, const InsertedValues* insert
     r.backtickOuter = Place::Bare;
     r.atDriveWordStart = true;
     r.atShellWordStart = true;
+    r.missingDrive = '\0';
 
     int pos = 0;
     while (pos < length) {
@@ -326,6 +331,10 @@ int buildShellText(const char* command, int length, const InsertedValues* insert
         case Mode::Unmodelled: pos = putOpaque(r, pos); break;
         }
         if (pos < 0 || r.overflow) return -1;
+    }
+    if (r.missingDrive != '\0') {
+        if (missingDrive) *missingDrive = r.missingDrive;
+        return -1;
     }
     // An argument of the host ends at a NUL byte: the text would not arrive whole.
     if (std::memchr(out, '\0', static_cast<size_t>(r.written))) return -1;

@@ -13,10 +13,11 @@ struct DriveLookup {
 };
 
 // Builds the shell text into `out` (not terminated) and returns its length, or -1
-// when it cannot be built safely: it does not fit, it would hold a NUL byte, or a
+// when it cannot be built safely: it does not fit, it would hold a NUL byte, a
 // value stands where the shell would not take it as plain data (inside `...`,
-// $'...', or anywhere after $( or ${).
+// $'...', or anywhere after $( or ${), or a drive path written in the command
+// names a drive that does not exist (its letter then goes to *missingDrive).
 int buildShellText(const char* command, int length, const InsertedValues* inserted,
-                   const DriveLookup& drives, char* out, int capacity);
+                   const DriveLookup& drives, char* out, int capacity, char* missingDrive = nullptr);
 
 }  // namespace platform::posix

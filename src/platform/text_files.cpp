@@ -1,5 +1,6 @@
 // Text files and the pending failure, the same on every host: lines end at CR,
-// LF or CR LF, Ctrl-Z ends the file, a line is cut at 255 characters. Text goes
+// LF or CR LF, a Ctrl-Z ends the files that keep the DOS rule, a line is cut at
+// 255 characters. Text goes
 // through the file's own buffer, never a byte per call to the host.
 // Truly host-independent: the raw reads and writes are the host file's.
 #include <cstring>
@@ -33,6 +34,7 @@ void resetText(TextFile& file) {
     file.handle = host::noHandle;
     file.writing = false;
     file.atEnd = true;
+    file.ctrlZEnds = false;
     file.lineCut = false;
     file.bufferStart = 0;
     file.bufferEnd = 0;
@@ -64,14 +66,15 @@ bool peekByte(TextFile& file, char& c) {
     return true;
 }
 
-bool isLineEnd(char c) { return c == '\r' || c == '\n' || c == endOfFileMark; }
+bool endsFile(const TextFile& file, char c) { return c == endOfFileMark && file.ctrlZEnds; }
+bool isLineEnd(const TextFile& file, char c) { return c == '\r' || c == '\n' || endsFile(file, c); }
 
 // Takes the line end that stands at the read position: CR, LF, CR LF, or a
 // Ctrl-Z, after which the file is at its end.
 void takeLineEnd(TextFile& file) {
     char ending;
     if (!peekByte(file, ending)) return;
-    if (ending == endOfFileMark) {
+    if (endsFile(file, ending)) {
         file.atEnd = true;
         file.bufferStart = file.bufferEnd;
         return;
@@ -89,7 +92,7 @@ void passRestOfLine(TextFile& file, TextFile* to) {
         const char* bytes = file.buffer + file.bufferStart;
         int available = file.bufferEnd - file.bufferStart;
         int k = 0;
-        while (k < available && !isLineEnd(bytes[k])) ++k;
+        while (k < available && !isLineEnd(file, bytes[k])) ++k;
         if (to) writeText(*to, bytes, k);
         file.bufferStart += k;
         if (k < available) return takeLineEnd(file);
@@ -123,11 +126,12 @@ void noteIoFailure() { ioFailed = true; }
 void clearIoFailure() { ioFailed = false; }
 }  // namespace host
 
-void openTextForReading(TextFile& file, const FileName& dosName) {
+void openTextForReading(TextFile& file, const FileName& dosName, TextRules rules) {
     resetText(file);
     file.handle = host::openExisting(dosName);
     if (file.handle == host::noHandle) return fail();
     file.atEnd = false;
+    file.ctrlZEnds = rules == TextRules::Dos || host::hostTextEndsAtCtrlZ;
 }
 
 void createText(TextFile& file, const FileName& dosName) {
@@ -147,21 +151,23 @@ void readLine(TextFile& file, LongText& line) {
         int available = file.bufferEnd - file.bufferStart;
         int room = LongText::capacity - line.size();
         int k = 0;
-        while (k < available && k < room && !isLineEnd(bytes[k])) ++k;
+        while (k < available && k < room && !isLineEnd(file, bytes[k])) ++k;
         line.append(bytes, k);
         file.bufferStart += k;
-        if (k < available && isLineEnd(bytes[k])) return takeLineEnd(file);
+        if (k < available && isLineEnd(file, bytes[k])) return takeLineEnd(file);
         if (k == room) {
             // The line goes on past 255 characters: the rest waits for the next
             // read, which passes over it, or for copyRestOfLine.
             char next;
-            if (peekByte(file, next) && isLineEnd(next)) return takeLineEnd(file);
+            if (peekByte(file, next) && isLineEnd(file, next)) return takeLineEnd(file);
             file.lineCut = !file.atEnd && !ioFailed;
             return;
         }
     }
     if (ioFailed) line.clear();  // a failed read drops the line
 }
+
+bool lineWasCut(const TextFile& file) { return file.lineCut; }
 
 void copyRestOfLine(TextFile& from, TextFile& to) {
     if (ioFailed || !from.lineCut) return;
@@ -227,7 +233,7 @@ bool endOfText(TextFile& file) {
     if (file.lineCut) passRestOfLine(file, nullptr);
     char next;
     if (!peekByte(file, next)) return !ioFailed;
-    if (next != endOfFileMark) return false;
+    if (!endsFile(file, next)) return false;
     file.atEnd = true;
     file.bufferStart = file.bufferEnd;
     return true;

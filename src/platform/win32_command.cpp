@@ -1,8 +1,8 @@
 // Windows only: running a command line through the interpreter that COMSPEC
 // names, as `INTERPRETER /CCOMMAND`, with CreateProcess. The names in the
-// command are the system's own and go in as they are; the child's exit code is
-// never looked at.
+// command are the system's own and go in as they are.
 #include "platform/platform.h"
+#include "platform/win32_host.h"
 
 #include <windows.h>
 
@@ -26,11 +26,6 @@ StartResult resultOf(DWORD error) {
     }
 }
 
-// Ctrl-C and Ctrl-Break while the child runs are the child's to act on; ZAV
-// waits for it and goes on, as system() does. A handler, unlike ignoring
-// the events outright, is not passed on to the child.
-BOOL WINAPI waitThroughBreak(DWORD event) { return event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT; }
-
 // The child writes where we write and reads where we read, so our standard
 // handles must be ones it can inherit.
 void shareStandardHandle(DWORD which, HANDLE& handle) {
@@ -41,10 +36,11 @@ void shareStandardHandle(DWORD which, HANDLE& handle) {
 
 }  // namespace
 
-StartResult runInterpreter(const CommandText& command, const InsertedValues*) {
+ChildEnd runInterpreter(const CommandText& command, const InsertedValues*) {
+    ChildEnd end{StartResult::Failed, '\0', false, 0, 0};
     LongText interpreter;
     readEnvironment("COMSPEC", interpreter);
-    if (interpreter.empty()) return StartResult::Failed;
+    if (interpreter.empty()) return end;
     char application[256];
     std::memcpy(application, interpreter.data(), static_cast<size_t>(interpreter.size()));
     application[interpreter.size()] = '\0';
@@ -70,17 +66,23 @@ StartResult runInterpreter(const CommandText& command, const InsertedValues*) {
     shareStandardHandle(STD_ERROR_HANDLE, startup.hStdError);
 
     PROCESS_INFORMATION child;
-    SetConsoleCtrlHandler(waitThroughBreak, TRUE);
+    win32::holdInterrupts(true);
     BOOL started = CreateProcessA(application, commandLine, nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup,
                                   &child);
     DWORD error = started ? 0 : GetLastError();
     if (started) {
         WaitForSingleObject(child.hProcess, INFINITE);
+        DWORD code = 0;
+        if (GetExitCodeProcess(child.hProcess, &code)) {
+            end.statusKnown = true;
+            end.status = static_cast<int>(code);
+        }
         CloseHandle(child.hThread);
         CloseHandle(child.hProcess);
     }
-    SetConsoleCtrlHandler(waitThroughBreak, FALSE);
-    return started ? StartResult::Ended : resultOf(error);
+    win32::holdInterrupts(false);
+    end.start = started ? StartResult::Ended : resultOf(error);
+    return end;
 }
 
 }  // namespace platform

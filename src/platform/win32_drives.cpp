@@ -41,15 +41,16 @@ const char* currentDirectoryOf(char letter, int& length) {
 // A name of no drive (a share, \\SERVER\SHARE\...), or any name while the
 // process stands in such a directory: the system expands it, and only the
 // case of a to z is ours to change.
-void expandOnHost(const char* name, int length, FileName& out) {
+bool expandOnHost(const char* name, int length, FileName& out) {
     out.clear();
     char given[1025];
     std::memcpy(given, name, static_cast<size_t>(length));
     given[length] = '\0';
     DWORD n = GetFullPathNameA(given, sizeof expansion, expansion, nullptr);
-    if (n == 0 || n >= sizeof expansion) return;
+    if (n == 0 || n >= sizeof expansion) return false;
     out.assign(expansion, static_cast<int>(n));
     upcaseInPlace(out);
+    return n <= FileName::capacity;
 }
 
 // Whether the name is the root of a drive, which has no directory entry of
@@ -73,11 +74,11 @@ bool admittedBy(DWORD attributes, int mask) {
 }
 }  // namespace
 
-void expandFullPath(const char* name, int length, FileName& out) {
+bool expandFullPath(const char* name, int length, FileName& out) {
     out.clear();
     if (length < 0) length = 0;
     if (length > 1024) length = 1024;
-    if (std::memchr(name, '\0', static_cast<size_t>(length))) return;
+    if (std::memchr(name, '\0', static_cast<size_t>(length))) return false;
     if (length >= 2 && isPathSeparator(name[0]) && isPathSeparator(name[1])) return expandOnHost(name, length, out);
 
     int p = 0;
@@ -99,12 +100,13 @@ void expandFullPath(const char* name, int length, FileName& out) {
     if (!rooted) {
         int dirLength;
         const char* dir = currentDirectoryOf(letter, dirLength);
-        if (!appendPathSteps(dir, dirLength, true, expansion, n, workCapacity)) return;
+        if (!appendPathSteps(dir, dirLength, true, expansion, n, workCapacity)) return false;
     }
-    if (!appendPathSteps(name + p, length - p, true, expansion, n, workCapacity)) return;
+    if (!appendPathSteps(name + p, length - p, true, expansion, n, workCapacity)) return false;
     bool endsWithSeparator = length > p && isPathSeparator(name[length - 1]);
     if (n == 2 || (endsWithSeparator && expansion[n - 1] != '\\')) expansion[n++] = '\\';
     out.assign(expansion, n);
+    return n <= FileName::capacity;
 }
 
 bool driveExists(char letter) {
@@ -132,6 +134,30 @@ bool entryExists(const FileName& dosName, int attributeMask) {
     FindClose(search);
     return found;
 }
+bool namesSameFile(const FileName& a, const FileName& b) {
+    FileName fullA;
+    FileName fullB;
+    expandFullPath(a.data(), a.size(), fullA);
+    expandFullPath(b.data(), b.size(), fullB);
+    if (fullA.equals(fullB)) return true;
+    // Links and substituted drives may give one file two names.
+    char pathA[win32::nameCapacity];
+    char pathB[win32::nameCapacity];
+    if (!win32::terminatedName(fullA, pathA) || !win32::terminatedName(fullB, pathB)) return false;
+    constexpr DWORD sharing = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+    HANDLE fileA = CreateFileA(pathA, 0, sharing, nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    HANDLE fileB = CreateFileA(pathB, 0, sharing, nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    BY_HANDLE_FILE_INFORMATION infoA;
+    BY_HANDLE_FILE_INFORMATION infoB;
+    bool same = fileA != INVALID_HANDLE_VALUE && fileB != INVALID_HANDLE_VALUE &&
+                GetFileInformationByHandle(fileA, &infoA) && GetFileInformationByHandle(fileB, &infoB) &&
+                infoA.dwVolumeSerialNumber == infoB.dwVolumeSerialNumber &&
+                infoA.nFileIndexHigh == infoB.nFileIndexHigh && infoA.nFileIndexLow == infoB.nFileIndexLow;
+    if (fileA != INVALID_HANDLE_VALUE) CloseHandle(fileA);
+    if (fileB != INVALID_HANDLE_VALUE) CloseHandle(fileB);
+    return same;
+}
+
 }  // namespace platform
 
 namespace platform::win32 {

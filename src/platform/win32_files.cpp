@@ -49,6 +49,7 @@ bool isPlainFile(HANDLE handle) {
 namespace host {
 
 const char lineEnd[] = "\r\n";
+const bool hostTextEndsAtCtrlZ = false;
 
 intptr_t openExisting(const FileName& dosName) {
     // A directory does not open without backup semantics, which we never ask for.
@@ -135,6 +136,61 @@ void replaceFile(const FileName& from, const FileName& to) {
     if (!win32::terminatedName(from, fromPath) || !win32::terminatedName(to, toPath) ||
         !MoveFileExA(fromPath, toPath, MOVEFILE_REPLACE_EXISTING))
         fail();
+}
+
+void copyFile(const FileName& from, const FileName& to) {
+    char fromPath[win32::nameCapacity];
+    char toPath[win32::nameCapacity];
+    // The copy keeps the original's attributes; it never replaces a file.
+    if (!win32::terminatedName(from, fromPath) || !win32::terminatedName(to, toPath) ||
+        !CopyFileA(fromPath, toPath, TRUE))
+        fail();
+}
+
+bool isRunningProgram(const FileName& dosName) {
+    char path[win32::nameCapacity];
+    if (!win32::terminatedName(dosName, path)) return false;
+    HANDLE named = CreateFileA(path, 0, readSharing, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (named == INVALID_HANDLE_VALUE) return false;
+    bool same = false;
+    DWORD n = GetModuleFileNameW(nullptr, ownPath, sizeof ownPath / sizeof ownPath[0]);
+    HANDLE own = n == 0 || n >= sizeof ownPath / sizeof ownPath[0]
+                     ? INVALID_HANDLE_VALUE
+                     : CreateFileW(ownPath, 0, readSharing, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    BY_HANDLE_FILE_INFORMATION a;
+    BY_HANDLE_FILE_INFORMATION b;
+    if (own != INVALID_HANDLE_VALUE && GetFileInformationByHandle(named, &a) && GetFileInformationByHandle(own, &b))
+        same = a.dwVolumeSerialNumber == b.dwVolumeSerialNumber && a.nFileIndexHigh == b.nFileIndexHigh &&
+               a.nFileIndexLow == b.nFileIndexLow;
+    if (own != INVALID_HANDLE_VALUE) CloseHandle(own);
+    CloseHandle(named);
+    return same;
+}
+
+FileStamp stampOf(const FileName& dosName) {
+    FileStamp stamp{};
+    char path[win32::nameCapacity];
+    if (!win32::terminatedName(dosName, path)) return stamp;
+    HANDLE handle = CreateFileA(path, 0, readSharing, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+        DWORD error = GetLastError();
+        stamp.known = error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
+        return stamp;
+    }
+    BY_HANDLE_FILE_INFORMATION info;
+    FILE_BASIC_INFO basic;
+    if (GetFileInformationByHandle(handle, &info) &&
+        GetFileInformationByHandleEx(handle, FileBasicInfo, &basic, sizeof basic)) {
+        stamp.known = true;
+        stamp.exists = true;
+        stamp.identity[0] = info.dwVolumeSerialNumber;
+        stamp.identity[1] = (static_cast<uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
+        stamp.size = (static_cast<int64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
+        stamp.changed[0] = basic.LastWriteTime.QuadPart;
+        stamp.changed[1] = basic.ChangeTime.QuadPart;
+    }
+    CloseHandle(handle);
+    return stamp;
 }
 
 }  // namespace platform

@@ -13,4 +13,8 @@ constexpr int nameCapacity = FileName::capacity + 1;
 // holds a NUL of its own: cut there, it would name another file.
 bool terminatedName(const FileName& name, char (&out)[nameCapacity]);
 
+// While a child runs, Ctrl-C and Ctrl-Break are the child's to act on: the
+// program only notes them, as once interrupts are caught.
+void holdInterrupts(bool held);
+
 }  // namespace platform::win32

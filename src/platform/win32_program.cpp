@@ -41,8 +41,8 @@ void initialize(int, char**) {
     host::clearIoFailure();
 }
 
-// Names are the system's own here: nothing to warn about at start-up.
-bool takeWarning(LongText&) { return false; }
+// Names are the system's own here: nothing to report at start-up.
+bool takeStartupNotice(StartupNotice&) { return false; }
 
 void ownExecutableName(FileName& out) {
     out.clear();
@@ -54,6 +54,8 @@ void ownExecutableName(FileName& out) {
 
 // Every Windows the program runs on has the services of DOS 3 and later.
 int majorVersion() { return 3; }
+
+const char* usageNote() { return ""; }
 
 void exitProcess(int code) { ExitProcess(static_cast<UINT>(code)); }
 

@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <optional>
@@ -14,29 +13,12 @@
 #include "core/config_block.h"
 #include "core/run_state.h"
 #include "platform/platform.h"
-#include "support/zav_run.h"
+#include "support/in_process.h"
+#include "support/lines.h"
 
 namespace {
 
-// Sets environment variables for one test and puts the old values back.
-class EnvironmentGuard {
-public:
-    void set(const char* name, const std::optional<std::string>& value) {
-        const char* old = std::getenv(name);
-        saved_.push_back({name, old ? std::optional<std::string>(old) : std::nullopt});
-        apply(name, value);
-    }
-    ~EnvironmentGuard() {
-        for (auto it = saved_.rbegin(); it != saved_.rend(); ++it) apply(it->first.c_str(), it->second);
-    }
-
-private:
-    static void apply(const char* name, const std::optional<std::string>& value) {
-        if (value) ::setenv(name, value->c_str(), 1);
-        else ::unsetenv(name);
-    }
-    std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
-};
+using zavtest::lines;
 
 struct Outcome {
     std::string console;
@@ -46,18 +28,10 @@ struct Outcome {
     int exitCode = -1;
 };
 
-std::string lines(const std::vector<std::string>& all) {
-    std::string out;
-    for (const std::string& line : all) out += line + "\n";
-    return out;
-}
-
-class ErrorFile : public ::testing::Test {
+class ErrorFile : public zavtest::InProcessTest {
 protected:
-    zavtest::TempTree tree;
-    EnvironmentGuard env;
-
     void SetUp() override {
+        InProcessTest::SetUp();
         tree.makeDirectory("e");
         tree.makeDirectory("work");
         tree.write("bin/QMAC",
@@ -67,9 +41,7 @@ protected:
         env.set("COMSPEC", std::nullopt);
         env.set("TMP", std::nullopt);
         env.set("PATH", tree.path("bin") + ":/usr/bin:/bin");
-        static char arg0[] = "zav";
-        static char* argv[] = {arg0, nullptr};
-        platform::initialize(1, argv);
+        startPlatform({"zav"});
 
         setBuiltinDefaults(config);
         config.pauseOnError = false;

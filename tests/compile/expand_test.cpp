@@ -9,17 +9,16 @@
 #include "core/config_block.h"
 #include "core/run_state.h"
 #include "platform/platform.h"
+#include "support/fixed_text.h"
+#include "support/in_process.h"
 
 namespace {
 
-std::string str(const auto& t) { return std::string(t.data(), t.size()); }
-
-class Expand : public ::testing::Test {
+class Expand : public zavtest::InProcessTest {
 protected:
     void SetUp() override {
-        static char arg0[] = "zav", arg1[] = "/W", arg2[] = "PROG.PAS", arg3[] = "-DX", arg4[] = "-O";
-        static char* argv[] = {arg0, arg1, arg2, arg3, arg4, nullptr};
-        platform::initialize(5, argv);
+        InProcessTest::SetUp();
+        startPlatform({"zav", "/W", "PROG.PAS", "-DX", "-O"});
         setBuiltinDefaults(config);
         std::memset(&runState, 0, sizeof runState);
         runState.sourceFile.assign("C:\\WORK\\PROG.PAS");
@@ -32,10 +31,10 @@ protected:
 
     template <int N>
     std::string expand(const std::string& source, platform::InsertedValues* inserted = nullptr) {
-        Text<N> text;
-        text.assign(source.data(), static_cast<int>(source.size()));
-        expandTemplate(text, inserted);
-        return str(text);
+        Text<N> result;
+        result.assign(source.data(), static_cast<int>(source.size()));
+        expandTemplate(result, inserted);
+        return zavtest::text(result);
     }
 };
 

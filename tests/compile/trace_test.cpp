@@ -10,7 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "support/zav_run.h"
+#include "support/run.h"
+#include "support/temp_tree.h"
 
 namespace {
 
@@ -38,7 +39,7 @@ Outcome compile(const std::string& extensionLine, const std::string& errorFile,
     spec.args = switches;
     spec.args.push_back("/RZAV.DAT");
     spec.args.push_back("PROG.PAS");
-    spec.env["ZAV_DRIVES"] = "C=" + tree.path("c") + ";E=" + tree.path("e");
+    spec.drives = {{'C', tree.path("c")}, {'E', tree.path("e")}};
     if (trace) spec.env["ZAV_TRACE"] = trace;
     spec.cwd = tree.path("c");
     Outcome outcome{zavtest::run(spec), {}};

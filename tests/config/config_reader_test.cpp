@@ -7,7 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "config/dos_tree.h"
+#include "support/dos_tree.h"
+#include "support/expected_listing.h"
 
 namespace {
 
@@ -237,7 +238,7 @@ TEST_F(ConfigReader, FailuresLeaveTheCopyAlone) {
     EXPECT_EQ(result.exitCode, 129);
 
     // A directory of that name is found but cannot be read.
-    tree.files().makeDirectory("DIR.DAT");
+    tree.makeDirectory("DIR.DAT");
     result = tree.zav({"/P-", "/RDIR", "/CZAV"});
     const std::string error = "ZAV Error:  Error reading C:\\DIR.DAT\n\a";
     EXPECT_TRUE(result.out == error || result.out == "ZAV:  Reading configuration from C:\\DIR.DAT\n" + error)

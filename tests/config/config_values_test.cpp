@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "support/fixed_text.h"
+
 namespace {
 
 LongText longText(const std::string& s) {
@@ -12,7 +14,7 @@ LongText longText(const std::string& s) {
     return t;
 }
 
-std::string str(const auto& t) { return std::string(t.data(), t.size()); }
+using zavtest::text;
 
 TEST(ConfigValues, OnOffRuleTurnsOffOnlyForOff) {
     struct Case { const char* value; bool on; } cases[] = {
@@ -62,12 +64,12 @@ Fields splitFields(const std::string& value, int max1 = 64, int max2 = 16, int m
     LongText rest = longText(value), field;
     Fields f;
     readField(rest, max1, name, field);
-    f.first = str(field);
+    f.first = text(field);
     readField(rest, max2, name, field);
-    f.second = str(field);
+    f.second = text(field);
     readField(rest, max3, name, field);
-    f.third = str(field);
-    f.rest = str(rest);
+    f.third = text(field);
+    f.rest = text(rest);
     return f;
 }
 

@@ -2,14 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <random>
 #include <string>
 
 #include "core/config_block.h"
-#include "config/stored_block.h"
 #include "platform/platform.h"
-#include "support/zav_run.h"
+#include "support/in_process.h"
 
 namespace {
 
@@ -19,15 +17,13 @@ constexpr long searchedTail = 3748;
 // Synthetic program files in a temporary drive C, searched through the platform
 // layer as the program does. The place found is learned by writing one byte
 // there: a search leaves the file position on the block's length byte.
-class PatchAreaSearch : public testing::Test {
+class PatchAreaSearch : public zavtest::InProcessTest {
 protected:
     void SetUp() override {
-        setenv("ZAV_DRIVES", ("C=" + tree.root()).c_str(), 1);
-        static char name[] = "zav_tests";
-        static char* argv[] = {name, nullptr};
-        platform::initialize(1, argv);
+        InProcessTest::SetUp();
+        env.set("ZAV_DRIVES", "C=" + tree.root());
+        startPlatform({"zav_tests"});
     }
-    void TearDown() override { unsetenv("ZAV_DRIVES"); }
 
     static std::string filler(long size) { return std::string(static_cast<size_t>(size), '.'); }
     static void put(std::string& file, long offset, const std::string& bytes) {
@@ -61,8 +57,6 @@ protected:
         EXPECT_EQ(after.substr(at + 1), bytes.substr(at + 1)) << "more than one byte changed";
         return static_cast<long>(at);
     }
-
-    zavtest::TempTree tree;
 };
 
 TEST_F(PatchAreaSearch, FindsTheMarkerWhereverTheWindowsCutIt) {
@@ -197,16 +191,6 @@ TEST_F(PatchAreaSearch, AFailedFileOperationEndsTheSearchAndStaysPending) {
     wanted.assign(patchAreaMarker);
     EXPECT_FALSE(findPatchArea(closed, wanted));
     EXPECT_TRUE(platform::takeIoFailure());
-}
-
-TEST(StoredBlock, ProgramFileWithoutABlockKeepsTheCompiledInDefaults) {
-    // The test program itself carries no stored block.
-    setBuiltinDefaults(config);
-    config.insertChar = '#';
-    EXPECT_FALSE(loadStoredBlock());
-    EXPECT_EQ(config.insertChar, '#');
-    EXPECT_FALSE(platform::ioFailurePending());
-    setBuiltinDefaults(config);
 }
 
 }  // namespace

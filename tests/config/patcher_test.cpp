@@ -11,8 +11,9 @@
 #include <vector>
 
 #include "core/config_block.h"
+#include "support/dos_tree.h"
+#include "support/expected_listing.h"
 #include "support/patched_image.h"
-#include "config/dos_tree.h"
 
 namespace {
 
@@ -88,7 +89,7 @@ TEST_F(Patcher, FilesThatCannotBeOpenedForWriting) {
     EXPECT_EQ(result.exitCode, 129);
     EXPECT_EQ(tree.read("RO.BIN"), file);
 
-    tree.files().makeDirectory("DIR.EXE");
+    tree.makeDirectory("DIR.EXE");
     result = configure("DIR");
     EXPECT_EQ(result.out, reading + ioError + "C:\\DIR.EXE\n\a");
     EXPECT_EQ(result.exitCode, 129);
@@ -108,8 +109,8 @@ Result configureWithSizeLimit(const DosTree& tree, long limit) {
     spec.program = "/bin/sh";
     spec.args = {"-c", "trap '' XFSZ; exec prlimit --fsize=" + std::to_string(limit) + " -- \"$@\"", "sh",
                  zavtest::zavBinary(), "/P-", "/RCFG", "/CT.BIN"};
-    spec.env["ZAV_DRIVES"] = "C=" + tree.files().root();
-    spec.cwd = tree.files().root();
+    spec.drives = {{'C', tree.root()}};
+    spec.cwd = tree.root();
     return zavtest::run(spec);
 }
 

@@ -183,6 +183,24 @@ new_case ctrl-c
 keys '^C'
 run CTRLC 'C:\ZAV.EXE /S'
 
+# Once the compile has begun, Ctrl-C is noted: the run stops at its next
+# step, with the same exit code.
+new_case ctrl-c-caught
+line 'set COMSPEC=C:\NO\SUCH.EXE'
+keys '^C'
+run CAUGHT 'C:\ZAV.EXE prog.pas'
+line 'set COMSPEC=Z:\COMMAND.COM'
+
+# DOS hands a child at most 126 characters: "/C ", then the command. One of
+# 123 characters runs; one of 124 is not run at all.
+new_case tail-limit
+printf 'ZAV configuration: ten file names.\r\n.PAS  tpc $F $F $F $F $F $F $F $F $F $F\r\n' \
+    > "$(case_dir tail-limit)/d/FITS.DAT"
+printf 'ZAV configuration: ten file names.\r\n.PAS  tpcx $F $F $F $F $F $F $F $F $F $F\r\n' \
+    > "$(case_dir tail-limit)/d/LONG.DAT"
+run FITS 'C:\ZAV.EXE /RFITS.DAT /Q- prog.pas'
+run LONG 'C:\ZAV.EXE /RLONG.DAT /Q- /P- prog.pas'
+
 # The compiler gets the memory beyond the program: DOS's own mem, run as the
 # compiler command, says how much is free.
 new_case memory
@@ -333,6 +351,21 @@ head -c "$(grep -abo 'Press any key to continue ' "$FIXTURES/defaults.out" | hea
     "$FIXTURES/defaults.out" > "$WORK/expected-break"
 printf 'Press any key to continue ' >> "$WORK/expected-break"
 expect_bytes "$OUT/CTRLC.OUT" "$WORK/expected-break"
+
+current=ctrl-c-caught
+expect_rc CAUGHT 130
+cp "$FIXTURES/no-interpreter.out" "$WORK/expected-caught"
+printf 'ZAV Error:  Run interrupted\r\n' >> "$WORK/expected-caught"
+expect_bytes "$OUT/CAUGHT.OUT" "$WORK/expected-caught"
+
+current=tail-limit
+args=$(case_dir tail-limit)/e/ARGS.TXT
+expect_rc FITS 0
+[ -f "$args" ] && [ "$(grep -o 'D:\\PROG.PAS' "$args" | wc -l)" -eq 10 ] && pass || fail "the command of 123 characters did not run whole"
+expect_rc LONG 129
+long='tpcx'
+for _ in 1 2 3 4 5 6 7 8 9 10; do long="$long D:\\PROG.PAS"; done
+expect_text "$OUT/LONG.OUT" "ZAV:  Reading configuration from D:\\LONG.DAT\r\n$long\r\n\r\nZAV Error:  Command line too long for the command interpreter, not run\r\n\a"
 
 current=memory
 expect_rc MEMORY 0

@@ -5,23 +5,23 @@
 #include <string>
 #include <vector>
 
-#include "driver/driver_runs.h"
-#include "support/zav_run.h"
+#include "support/dos_tree.h"
+#include "support/expected_messages.h"
+#include "support/expected_usage.h"
 
 namespace {
 
-using drivertest::errorLines;
-using drivertest::helpScreen;
-using drivertest::HelpValues;
-using drivertest::runZav;
-using zavtest::TempTree;
+using zavtest::DosTree;
+using zavtest::errorLines;
+using zavtest::helpScreen;
+using zavtest::HelpValues;
 
 TEST(HelpScreen, ShownWithoutParametersOrForAHelpRequest) {
-    TempTree tree;
+    DosTree tree;
     for (std::vector<std::string> args : std::vector<std::vector<std::string>>{
              {}, {"?"}, {"/?"}, {"-?"}, {"/H"}, {"/h"}, {"-H"}, {"/Hxyz"}, {"?", "FOO.PAS"},
              {"/H", "/X"}}) {
-        auto result = runZav(tree, args);
+        auto result = tree.zav(args);
         std::string shown = args.empty() ? "(none)" : args[0];
         EXPECT_EQ(result.out, helpScreen()) << shown;
         EXPECT_EQ(result.exitCode, 0) << shown;
@@ -30,25 +30,25 @@ TEST(HelpScreen, ShownWithoutParametersOrForAHelpRequest) {
 }
 
 TEST(HelpScreen, ShowsTheSwitchesGivenBeforeTheHelpRequest) {
-    TempTree tree;
+    DosTree tree;
     HelpValues values;
     values.createMacro = false;
-    EXPECT_EQ(runZav(tree, {"/Q-", "/H"}).out, helpScreen(values));
+    EXPECT_EQ(tree.zav({"/Q-", "/H"}).out, helpScreen(values));
 
     HelpValues allOff;
     allOff.guess = allOff.createMacro = allOff.batch = allOff.writeCopy = allOff.pause = false;
-    auto result = runZav(tree, {"/G-", "/B-", "/Q-", "/W-", "/P-", "/?"});
+    auto result = tree.zav({"/G-", "/B-", "/Q-", "/W-", "/P-", "/?"});
     EXPECT_EQ(result.out, helpScreen(allOff));
     EXPECT_EQ(result.exitCode, 0);
 
     // /N is /G under another letter; /B on turns macro creation back on.
     HelpValues batch;
     batch.guess = false;
-    EXPECT_EQ(runZav(tree, {"/N-", "/Q-", "/B", "/H"}).out, helpScreen(batch));
+    EXPECT_EQ(tree.zav({"/N-", "/Q-", "/B", "/H"}).out, helpScreen(batch));
 }
 
 TEST(HelpScreen, InsertionCharacterCodeIsRightAlignedInThreeColumns) {
-    TempTree tree;
+    DosTree tree;
     struct Case {
         std::string argument;
         int shown;
@@ -64,24 +64,24 @@ TEST(HelpScreen, InsertionCharacterCodeIsRightAlignedInThreeColumns) {
                                            {"/I00000000000000000065", 65}}) {
         HelpValues values;
         values.insertChar = c.shown;
-        EXPECT_EQ(runZav(tree, {c.argument, "/H"}).out, helpScreen(values)) << c.argument;
+        EXPECT_EQ(tree.zav({c.argument, "/H"}).out, helpScreen(values)) << c.argument;
     }
     // A number beyond 2^31 - 1 leaves the character alone, even where its low
     // bits would give another one.
     HelpValues seven;
     seven.insertChar = 7;
-    EXPECT_EQ(runZav(tree, {"/I7", "/I2147483648", "/H"}).out, helpScreen(seven));
-    EXPECT_EQ(runZav(tree, {"/I7", "/I4294967361", "/H"}).out, helpScreen(seven));
+    EXPECT_EQ(tree.zav({"/I7", "/I2147483648", "/H"}).out, helpScreen(seven));
+    EXPECT_EQ(tree.zav({"/I7", "/I4294967361", "/H"}).out, helpScreen(seven));
 }
 
 TEST(HelpScreen, WorkFileOverridesDoNotChangeTheNamesShown) {
-    TempTree tree;
-    EXPECT_EQ(runZav(tree, {"/OERR.OUT", "/MMY.MAC", "/H"}).out, helpScreen());
+    DosTree tree;
+    EXPECT_EQ(tree.zav({"/OERR.OUT", "/MMY.MAC", "/H"}).out, helpScreen());
 }
 
 // A copy of the program whose stored block names other work files, as /C
-// would leave it.
-std::string copyWithWorkFiles(const TempTree& tree, const std::string& errorFile,
+// would leave it; returns its name in the tree.
+std::string copyWithWorkFiles(const DosTree& tree, const std::string& errorFile,
                               const std::string& macroFile) {
     std::string image = zavtest::readFile(zavtest::zavBinary());
     std::string marker = std::string(1, '\x18') + "**ZAV 2.08** PATCH AREA>";
@@ -95,11 +95,11 @@ std::string copyWithWorkFiles(const TempTree& tree, const std::string& errorFile
     setName(106, errorFile);
     setName(186, macroFile);
     tree.write("BIN/zav", image, true);
-    return tree.path("BIN/zav");
+    return "BIN/zav";
 }
 
 TEST(HelpScreen, TmpDirectoryGoesBeforeStoredNamesWithoutDriveOrDirectory) {
-    TempTree tree;
+    DosTree tree;
     std::string copy = copyWithWorkFiles(tree, "ERRORS.LST", "X.MAC");
     ASSERT_FALSE(copy.empty());
     struct Case {
@@ -115,7 +115,7 @@ TEST(HelpScreen, TmpDirectoryGoesBeforeStoredNamesWithoutDriveOrDirectory) {
         HelpValues values;
         values.errorFile = c.errorFile;
         values.macroFile = c.macroFile;
-        auto result = runZav(tree, {"/H"}, {{"TMP", c.tmp}}, "", copy);
+        auto result = tree.zav({"/H"}, copy, {{"TMP", c.tmp}});
         EXPECT_EQ(result.out, helpScreen(values)) << c.tmp;
         EXPECT_EQ(result.exitCode, 0);
     }
@@ -124,29 +124,29 @@ TEST(HelpScreen, TmpDirectoryGoesBeforeStoredNamesWithoutDriveOrDirectory) {
     HelpValues host;
     host.errorFile = "C:\\TEMP\\ERRORS.LST";
     host.macroFile = "C:\\TEMP\\X.MAC";
-    EXPECT_EQ(runZav(tree, {"/H"}, {{"TMP", tree.path("TEMP")}}, "", copy).out, helpScreen(host));
+    EXPECT_EQ(tree.zav({"/H"}, copy, {{"TMP", tree.path("TEMP")}}).out, helpScreen(host));
 
     HelpValues unset;
     unset.errorFile = "ERRORS.LST";
     unset.macroFile = "X.MAC";
-    EXPECT_EQ(runZav(tree, {"/H"}, {}, "", copy).out, helpScreen(unset));
+    EXPECT_EQ(tree.zav({"/H"}, copy).out, helpScreen(unset));
 }
 
 TEST(HelpScreen, TmpLeavesNamesWithADriveOrDirectoryAlone) {
-    TempTree tree;
+    DosTree tree;
     // The built-in names all carry a drive.
-    EXPECT_EQ(runZav(tree, {"/H"}, {{"TMP", "C:\\TEMP"}}).out, helpScreen());
+    EXPECT_EQ(tree.zav({"/H"}, "", {{"TMP", "C:\\TEMP"}}).out, helpScreen());
 
     std::string copy = copyWithWorkFiles(tree, "SUB\\ERR.LST", "\\X.MAC");
     ASSERT_FALSE(copy.empty());
     HelpValues values;
     values.errorFile = "SUB\\ERR.LST";
     values.macroFile = "\\X.MAC";
-    EXPECT_EQ(runZav(tree, {"/H"}, {{"TMP", "C:\\TEMP"}}, "", copy).out, helpScreen(values));
+    EXPECT_EQ(tree.zav({"/H"}, copy, {{"TMP", "C:\\TEMP"}}).out, helpScreen(values));
 }
 
 TEST(HelpScreen, OverlongTmpIsCutToAFileName) {
-    TempTree tree;
+    DosTree tree;
     std::string copy = copyWithWorkFiles(tree, "E.LST", "M.MAC");
     ASSERT_FALSE(copy.empty());
     // 79 characters without a final backslash: the appended one is lost.
@@ -154,19 +154,19 @@ TEST(HelpScreen, OverlongTmpIsCutToAFileName) {
     HelpValues values;
     values.errorFile = tmp;
     values.macroFile = tmp;
-    EXPECT_EQ(runZav(tree, {"/H"}, {{"TMP", tmp + "MORE"}}, "", copy).out, helpScreen(values));
+    EXPECT_EQ(tree.zav({"/H"}, copy, {{"TMP", tmp + "MORE"}}).out, helpScreen(values));
 
     std::string fits = "C:\\" + std::string(70, 'T');
     values.errorFile = (fits + "\\E.LST").substr(0, 79);
     values.macroFile = (fits + "\\M.MAC").substr(0, 79);
-    EXPECT_EQ(runZav(tree, {"/H"}, {{"TMP", fits}}, "", copy).out, helpScreen(values));
+    EXPECT_EQ(tree.zav({"/H"}, copy, {{"TMP", fits}}).out, helpScreen(values));
 }
 
 TEST(HelpScreen, AnErrorComesBeforeTheScreenWithTheEarlierSwitchesShown) {
-    TempTree tree;
+    DosTree tree;
     HelpValues values;
     values.createMacro = false;
-    auto result = runZav(tree, {"/Q-", "/X", "/W-"});
+    auto result = tree.zav({"/Q-", "/X", "/W-"});
     EXPECT_EQ(result.out, errorLines("Unrecognized command switch \"X\"") + helpScreen(values));
     EXPECT_EQ(result.exitCode, 129);
 }

@@ -4,12 +4,13 @@
 #include <string>
 #include <vector>
 
-#include "driver/driver_runs.h"
-#include "support/zav_run.h"
+#include "support/expected_messages.h"
+#include "support/run.h"
+#include "support/temp_tree.h"
 
 namespace {
 
-using drivertest::errorLines;
+using zavtest::errorLines;
 using zavtest::TempTree;
 
 // Drive C on the tree, drive E (the built-in work files) on its E directory,
@@ -28,7 +29,7 @@ protected:
     zavtest::Result compile(const std::vector<std::string>& args) {
         zavtest::Run spec;
         spec.args = args;
-        spec.env["ZAV_DRIVES"] = "C=" + tree.root() + ";E=" + tree.path("E");
+        spec.drives = {{'C', tree.root()}, {'E', tree.path("E")}};
         spec.env["PATH"] = tree.path("BIN") + ":/usr/bin:/bin";
         spec.cwd = tree.path("WORK");
         return zavtest::run(spec);

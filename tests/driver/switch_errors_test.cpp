@@ -4,16 +4,16 @@
 #include <string>
 #include <vector>
 
-#include "driver/driver_runs.h"
-#include "support/zav_run.h"
+#include "support/dos_tree.h"
+#include "support/expected_messages.h"
+#include "support/expected_usage.h"
 
 namespace {
 
-using drivertest::errorLines;
-using drivertest::helpScreen;
-using drivertest::HelpValues;
-using drivertest::runZav;
-using zavtest::TempTree;
+using zavtest::DosTree;
+using zavtest::errorLines;
+using zavtest::helpScreen;
+using zavtest::HelpValues;
 
 struct ErrorCase {
     std::vector<std::string> args;
@@ -21,7 +21,7 @@ struct ErrorCase {
 };
 
 TEST(SwitchErrors, EachReportsItsErrorThenTheUsageScreen) {
-    TempTree tree;
+    DosTree tree;
     std::string longTail(298, 'y');
     for (const ErrorCase& c : std::vector<ErrorCase>{
              {{"/X"}, "Unrecognized command switch \"X\""},
@@ -41,7 +41,7 @@ TEST(SwitchErrors, EachReportsItsErrorThenTheUsageScreen) {
              {{"/Rmy", "/3"}, "File name missing"},
              {{"/S", "/R"}, "File name missing"},
          }) {
-        auto result = runZav(tree, c.args);
+        auto result = tree.zav(c.args);
         EXPECT_EQ(result.out, errorLines(c.message) + helpScreen()) << c.args[0];
         EXPECT_EQ(result.exitCode, 129) << c.args[0];
         EXPECT_EQ(result.err, "") << c.args[0];
@@ -49,27 +49,27 @@ TEST(SwitchErrors, EachReportsItsErrorThenTheUsageScreen) {
 }
 
 TEST(SwitchErrors, ParsingStopsAtTheFirstError) {
-    TempTree tree;
+    DosTree tree;
     // Only the first Error is reported; the switches after it are not read.
-    auto result = runZav(tree, {"/X", "/I", "/Q-"});
+    auto result = tree.zav({"/X", "/I", "/Q-"});
     EXPECT_EQ(result.out, errorLines("Unrecognized command switch \"X\"") + helpScreen());
     EXPECT_EQ(result.exitCode, 129);
 }
 
 TEST(SwitchErrors, NoPromptOncePausingIsSwitchedOff) {
-    TempTree tree;
+    DosTree tree;
     HelpValues values;
     values.pause = false;
-    auto result = runZav(tree, {"/P-", "/O"});
+    auto result = tree.zav({"/P-", "/O"});
     EXPECT_EQ(result.out, errorLines("File name missing on /O or /M switch", false) + helpScreen(values));
     EXPECT_EQ(result.exitCode, 129);
 }
 
 TEST(SwitchErrors, ConfigureAndListingNeedNoSourceFile) {
-    TempTree tree;
+    DosTree tree;
     // /S settles FILE only when one is given; a later /C makes FILE irrelevant.
     for (std::vector<std::string> args : std::vector<std::vector<std::string>>{{"/R", "/C"}, {"/S"}}) {
-        auto result = runZav(tree, args);
+        auto result = tree.zav(args);
         EXPECT_EQ(result.out.find("File name missing"), std::string::npos) << args[0];
         EXPECT_EQ(result.out.find("ZAV:  Zavelin"), std::string::npos) << args[0];
     }

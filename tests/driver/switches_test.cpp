@@ -7,18 +7,21 @@
 #include <vector>
 
 #include "core/config_block.h"
-#include "driver/driver_fixture.h"
 #include "core/run_state.h"
+#include "support/fixed_text.h"
+#include "support/in_process.h"
 
 namespace {
 
-using drivertest::text;
+using zavtest::text;
 
-class Switches : public drivertest::DriveFixture {
+class Switches : public zavtest::InProcessTest {
 protected:
+    Switches() : InProcessTest({.driveCAtWork = true}) {}
+
     // Parses the parameters and returns what was written to the console.
     std::string parse(const std::vector<std::string>& args) {
-        start(args);
+        startProgram(args);
         testing::internal::CaptureStdout();
         parseCommandLine();
         return testing::internal::GetCapturedStdout();

@@ -13,9 +13,13 @@
 #include <string>
 #include <vector>
 
-#include "support/zav_run.h"
+#include "support/lines.h"
+#include "support/run.h"
+#include "support/temp_tree.h"
 
 namespace {
+
+using zavtest::splitLines;
 
 struct Found {
     std::string row;
@@ -49,18 +53,6 @@ bool installed(const std::string& program) {
     for (const char* dir : {"/usr/bin/", "/bin/"})
         if (::access((dir + program).c_str(), X_OK) == 0) return true;
     return false;
-}
-
-std::vector<std::string> splitLines(const std::string& text) {
-    std::vector<std::string> lines;
-    size_t start = 0;
-    while (start < text.size()) {
-        size_t end = text.find('\n', start);
-        if (end == std::string::npos) end = text.size();
-        lines.push_back(text.substr(start, end - start));
-        start = end + 1;
-    }
-    return lines;
 }
 
 std::string upper(std::string text) {
@@ -175,7 +167,7 @@ TEST_P(RealCompiler, FindsTheRowsAndColumnsOfTheBrokenSource) {
     zavtest::Run spec;
     spec.args = {std::string("/Rexamples/") + example.config,
                  std::string("examples/broken/") + example.source};
-    spec.env["ZAV_DRIVES"] = std::string("C=") + ZAV_SOURCE_DIR + ";E=" + work.root();
+    spec.drives = {{'C', ZAV_SOURCE_DIR}, {'E', work.root()}};
     spec.cwd = ZAV_SOURCE_DIR;
     expectErrorsFound(example, spec, work, upper(std::string("C:\\EXAMPLES\\BROKEN\\") + example.source));
 }
@@ -200,8 +192,7 @@ TEST_P(RealCompiler, FindsThemUnderALongFileName) {
     sources.write(longName, text);
     zavtest::Run spec;
     spec.args = {std::string("/RC:/examples/") + example.config, longName};
-    spec.env["ZAV_DRIVES"] =
-        std::string("C=") + ZAV_SOURCE_DIR + ";D=" + sources.root() + ";E=" + work.root();
+    spec.drives = {{'C', ZAV_SOURCE_DIR}, {'D', sources.root()}, {'E', work.root()}};
     spec.cwd = sources.root();
     expectErrorsFound(example, spec, work, upper("D:\\" + longName));
 }

@@ -5,15 +5,16 @@
 
 #include <memory>
 
-#include "platform_fixture.h"
+#include "platform/platform.h"
+#include "support/in_process.h"
 
 namespace zavtest {
 namespace {
 
-class FilesTest : public PlatformTest {
+class FilesTest : public InProcessTest {
 protected:
     void SetUp() override {
-        PlatformTest::SetUp();
+        InProcessTest::SetUp();
         mapDrives("C=" + tree.root());
         platform::takeIoFailure();
     }
@@ -23,7 +24,7 @@ protected:
 
     std::vector<std::string> readAllLines(const std::string& dosName) {
         std::vector<std::string> lines;
-        platform::openTextForReading(*file, fileName(dosName));
+        platform::openTextForReading(*file, fileName(dosName), platform::TextRules::Dos);
         if (platform::takeIoFailure()) return {"<open failed>"};
         for (int guard = 0; guard < 1000 && !platform::endOfText(*file); ++guard) {
             LongText line;
@@ -81,7 +82,7 @@ TEST_F(FilesTest, ReadsLinesByTheDosTextRules) {
 
 TEST_F(FilesTest, ReadingPastTheEndGivesEmptyLines) {
     tree.write("in.txt", "only");
-    platform::openTextForReading(*file, fileName("in.txt"));
+    platform::openTextForReading(*file, fileName("in.txt"), platform::TextRules::Dos);
     LongText line;
     platform::readLine(*file, line);
     EXPECT_TRUE(line.equals("only"));
@@ -98,7 +99,7 @@ TEST_F(FilesTest, TheRestOfACutLineCanBeCopiedWhole) {
     tree.write("in.txt", longLine + "\r\n" + std::string(300, 'c') + "\nshort\n" +
                              std::string(255, 'd') + "\n" + std::string(256, 'e') + "\x1a" "gone");
     auto copy = std::make_unique<platform::TextFile>();
-    platform::openTextForReading(*file, fileName("in.txt"));
+    platform::openTextForReading(*file, fileName("in.txt"), platform::TextRules::Dos);
     platform::createText(*copy, fileName("out.txt"));
     LongText line;
     for (int guard = 0; guard < 10 && !platform::endOfText(*file); ++guard) {
@@ -145,7 +146,7 @@ TEST_F(FilesTest, DoesNotFollowALinkPlantedForAWorkFile) {
 TEST_F(FilesTest, FailedOpensAreReportedAndCreateNothing) {
     tree.makeDirectory("dir");
     for (const char* name : {"C:\\MISSING.TXT", "C:\\NODIR\\X.TXT", "C:\\DIR", "Q:\\X.TXT"}) {
-        platform::openTextForReading(*file, fileName(name));
+        platform::openTextForReading(*file, fileName(name), platform::TextRules::Dos);
         EXPECT_TRUE(platform::ioFailurePending()) << name;
         EXPECT_TRUE(platform::takeIoFailure()) << name;
         EXPECT_FALSE(platform::takeIoFailure()) << name;
@@ -164,7 +165,7 @@ TEST_F(FilesTest, APendingFailureEmptiesReadsAndStopsWrites) {
     platform::TextFile& in = *file;
     auto out = std::make_unique<platform::TextFile>();
     auto kept = std::make_unique<platform::TextFile>();
-    platform::openTextForReading(in, fileName("IN.TXT"));
+    platform::openTextForReading(in, fileName("IN.TXT"), platform::TextRules::Dos);
     platform::createText(*out, fileName("OUT.TXT"));
     platform::createText(*kept, fileName("KEPT.TXT"));
     platform::writeText(*kept, "before", 6);
@@ -175,7 +176,7 @@ TEST_F(FilesTest, APendingFailureEmptiesReadsAndStopsWrites) {
 
     {
         auto probe = std::make_unique<platform::TextFile>();
-        platform::openTextForReading(*probe, fileName("NOT-THERE"));
+        platform::openTextForReading(*probe, fileName("NOT-THERE"), platform::TextRules::Dos);
     }
     EXPECT_TRUE(platform::ioFailurePending());
     platform::readLine(in, line);

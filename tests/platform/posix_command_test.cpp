@@ -5,8 +5,9 @@
 
 #include <string>
 
-#include "platform/platform_fixture.h"
-#include "platform/posix_command_pieces.h"
+#include "platform/platform.h"
+#include "support/in_process.h"
+#include "support/pieced_command.h"
 
 namespace {
 
@@ -19,32 +20,18 @@ const char* const recordingCompiler =
     "for a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"${0%/*}/args\"\n"
     "echo compiled\n";
 
-class CommandRun : public zavtest::PlatformTest {
+class CommandRun : public zavtest::InProcessTest {
 protected:
     void SetUp() override {
-        PlatformTest::SetUp();
-        const char* comspec = getenv("COMSPEC");
-        hadComspec_ = comspec != nullptr;
-        if (comspec) comspec_ = comspec;
-        unsetenv("COMSPEC");
-    }
-    void TearDown() override {
-        if (hadComspec_)
-            setenv("COMSPEC", comspec_.c_str(), 1);
-        else
-            unsetenv("COMSPEC");
-        PlatformTest::TearDown();
+        InProcessTest::SetUp();
+        env.set("COMSPEC", std::nullopt);
     }
 
     static platform::StartResult runPieces(const std::vector<Piece>& pieces) {
         zavtest::PiecedCommand built = zavtest::pieceTogether(pieces);
-        return platform::runInterpreter(built.command, &built.inserted);
+        return platform::runInterpreter(built.command, &built.inserted).start;
     }
     static platform::StartResult runText(const std::string& text) { return runPieces({{0, text}}); }
-
-private:
-    bool hadComspec_ = false;
-    std::string comspec_;
 };
 
 TEST_F(CommandRun, EveryValueArrivesAsOneExactArgument) {

@@ -8,8 +8,8 @@
 
 #include "core/config_block.h"
 #include "support/patched_image.h"
-#include "robustness/fault_run.h"
-#include "support/zav_run.h"
+#include "support/run.h"
+#include "support/temp_tree.h"
 
 namespace {
 
@@ -25,9 +25,10 @@ protected:
         zavtest::Run spec;
         spec.args = args;
         tree.makeDirectory("e");
-        spec.env = {{"ZAV_DRIVES", "C=" + tree.root() + ";E=" + tree.path("e")},
-                    {"PATH", tree.path("bin") + ":/usr/bin:/bin"}};
-        zavtest::addFaults(spec, faults, tree.path("fault.log"));
+        spec.drives = {{'C', tree.root()}, {'E', tree.path("e")}};
+        spec.env = {{"PATH", tree.path("bin") + ":/usr/bin:/bin"}};
+        spec.faults = faults;
+        spec.faultLog = tree.path("fault.log");
         spec.cwd = cwd.empty() ? tree.root() : tree.path(cwd);
         tree.write("fault.log", "");
         return zavtest::run(spec);

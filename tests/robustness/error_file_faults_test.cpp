@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "robustness/fault_run.h"
-#include "support/zav_run.h"
+#include "support/run.h"
+#include "support/temp_tree.h"
 
 namespace {
 
@@ -45,9 +45,10 @@ public:
     Result run(const std::string& faults) const {
         zavtest::Run spec;
         spec.args = {"/B", "prog.pas"};
-        spec.env = {{"ZAV_DRIVES", "C=" + tree.root() + ";E=" + tree.path("e")},
-                    {"PATH", tree.path("bin") + ":/usr/bin:/bin"}};
-        zavtest::addFaults(spec, faults, tree.path("fault.log"));
+        spec.drives = {{'C', tree.root()}, {'E', tree.path("e")}};
+        spec.env = {{"PATH", tree.path("bin") + ":/usr/bin:/bin"}};
+        spec.faults = faults;
+        spec.faultLog = tree.path("fault.log");
         spec.cwd = tree.path("work");
         return zavtest::run(spec);
     }

@@ -5,7 +5,8 @@
 
 #include <string>
 
-#include "support/zav_run.h"
+#include "support/run.h"
+#include "support/temp_tree.h"
 
 namespace {
 
@@ -25,8 +26,8 @@ TEST(ErrorFileNames, AnErrorFileNamedLikeItsCopyIsKeptAndRead) {
         tree.write("bin/QMAC", "#!/bin/sh\ncp \"$2\" '" + tree.path("handed.txt") + "'\n", true);
         zavtest::Run spec;
         spec.args = {"/P-", "/B-", "/Q", std::string("/O") + c.name, "prog.pas"};
-        spec.env = {{"ZAV_DRIVES", "C=" + tree.root() + ";E=" + tree.path("e")},
-                    {"PATH", tree.path("bin") + ":/usr/bin:/bin"}};
+        spec.drives = {{'C', tree.root()}, {'E', tree.path("e")}};
+        spec.env = {{"PATH", tree.path("bin") + ":/usr/bin:/bin"}};
         spec.cwd = tree.path("work");
         zavtest::Result r = zavtest::run(spec);
         EXPECT_EQ(r.exitCode, 1) << r.out;

@@ -3,17 +3,15 @@
 // normal test build: none may crash or give a wrong outcome (the sanitizer
 // build also catches what they do to memory).
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <cstdlib>
+#include <cctype>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "fuzz/support.h"
 #include "fuzz/targets.h"
-#include "platform/platform.h"
-#include "support/zav_run.h"
+#include "support/in_process.h"
 
 namespace {
 
@@ -23,36 +21,6 @@ std::vector<std::string>& failures() {
 }
 
 void recordFailure(const std::string& what) { failures().push_back(what); }
-
-// The variables the targets set, put back afterwards.
-class SavedEnvironment {
-public:
-    SavedEnvironment() {
-        for (const char* name : {"ZAV_DRIVES", "TMP", "COMSPEC", "XDG_RUNTIME_DIR"}) {
-            const char* value = std::getenv(name);
-            saved_.push_back({name, value ? value : "", value != nullptr});
-        }
-    }
-    ~SavedEnvironment() {
-        for (const Saved& s : saved_) {
-            if (s.wasSet)
-                setenv(s.name.c_str(), s.value.c_str(), 1);
-            else
-                unsetenv(s.name.c_str());
-        }
-        char zav[] = "zav";
-        char* argv[] = {zav, nullptr};
-        platform::initialize(1, argv);
-    }
-
-private:
-    struct Saved {
-        std::string name;
-        std::string value;
-        bool wasSet;
-    };
-    std::vector<Saved> saved_;
-};
 
 std::vector<std::filesystem::path> keptInputs(const std::string& target) {
     std::vector<std::filesystem::path> inputs;
@@ -65,13 +33,13 @@ std::vector<std::filesystem::path> keptInputs(const std::string& target) {
     return inputs;
 }
 
-class FuzzReplay : public ::testing::TestWithParam<zavfuzz::Target> {};
+// The variables the targets set and the platform they start are put back by the fixture.
+class FuzzReplay : public zavtest::InProcessTest, public ::testing::WithParamInterface<zavfuzz::Target> {};
 
 TEST_P(FuzzReplay, KeptInputsRunCleanly) {
     const zavfuzz::Target& target = GetParam();
     std::vector<std::filesystem::path> inputs = keptInputs(target.name);
     ASSERT_FALSE(inputs.empty()) << "no seed corpus for " << target.name;
-    SavedEnvironment saved;
     zavfuzz::setFailureHandler(recordFailure);
     for (const auto& input : inputs) {
         failures().clear();

@@ -12,14 +12,13 @@
 #include <string>
 #include <thread>
 
-#include "robustness/bounded_run.h"
-#include "support/zav_run.h"
+#include "support/run.h"
+#include "support/temp_tree.h"
 
 namespace {
 
-using zavtest::BoundedResult;
-using zavtest::BoundedRun;
 using zavtest::Input;
+using zavtest::Result;
 
 struct InputCase {
     const char* what;
@@ -37,12 +36,12 @@ TEST(NoHang, TheKeyWaitEndsAtOnceWithoutATerminal) {
     zavtest::TempTree tree;
     for (const InputCase& c : inputs) {
         SCOPED_TRACE(c.what);
-        BoundedRun spec;
+        zavtest::Run spec;
         spec.args = {"/P", "/X"};   // an Error, and a pause after it
-        spec.env = {{"ZAV_DRIVES", "C=" + tree.root()}};
+        spec.drives = {{'C', tree.root()}};
         spec.input = c.input;
         spec.deadlineSeconds = 10;
-        BoundedResult r = zavtest::runBounded(spec);
+        Result r = zavtest::run(spec);
         EXPECT_FALSE(r.timedOut);
         EXPECT_EQ(r.exitCode, 129);
         EXPECT_NE(r.out.find("Press any key to continue "), std::string::npos) << r.out;
@@ -85,14 +84,14 @@ TEST(NoHang, FilesThatAreNoPlainFiles) {
     };
     for (const FileCase& c : cases) {
         SCOPED_TRACE(c.what);
-        BoundedRun spec;
+        zavtest::Run spec;
         spec.args = {"/P-"};
         spec.args.insert(spec.args.end(), c.args.begin(), c.args.end());
-        spec.env = {{"ZAV_DRIVES", "C=" + tree.root() + ";E=" + tree.path("e") + ";D=/dev"}};
+        spec.drives = {{'C', tree.root()}, {'E', tree.path("e")}, {'D', "/dev"}};
         spec.cwd = tree.root();
         spec.input = Input::SilentPipe;
         spec.deadlineSeconds = 10;
-        BoundedResult r = zavtest::runBounded(spec);
+        Result r = zavtest::run(spec);
         EXPECT_FALSE(r.timedOut);
         EXPECT_EQ(r.exitCode, c.exitCode) << r.out;
         if (!c.message.empty()) EXPECT_NE(r.out.find(c.message), std::string::npos) << r.out;
@@ -156,13 +155,13 @@ long peakForErrorFileOf(long long bytes, bool withCopy, std::string& out, int& e
     if (::mkfifo(tree.path("e/BIG").c_str(), 0600) != 0) return -1;
     ChatterFeed feed(tree.path("e/BIG"), bytes);
     if (!feed.opened()) return -1;
-    BoundedRun spec;
+    zavtest::Run spec;
     spec.args = {"/P-", "/RCFG", "prog.pas"};
-    spec.env = {{"ZAV_DRIVES", "C=" + tree.root() + ";E=" + tree.path("e")},
-                {"PATH", tree.path("bin") + ":/usr/bin:/bin"}};
+    spec.drives = {{'C', tree.root()}, {'E', tree.path("e")}};
+    spec.env = {{"PATH", tree.path("bin") + ":/usr/bin:/bin"}};
     spec.cwd = tree.root();
     spec.deadlineSeconds = 60;
-    BoundedResult r = zavtest::runBounded(spec);
+    Result r = zavtest::run(spec);
     feed.stop();
     out = r.out;
     exitCode = r.timedOut ? -1 : r.exitCode;

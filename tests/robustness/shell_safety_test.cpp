@@ -4,8 +4,6 @@
 // nothing else; the default work directory is used only when it is private;
 // work files are never written through a link planted in their place.
 #include <gtest/gtest.h>
-#include <limits.h>
-#include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -13,16 +11,13 @@
 #include <string>
 #include <vector>
 
-#include "support/zav_run.h"
+#include "support/run.h"
+#include "support/temp_tree.h"
 
 namespace {
 
+using zavtest::canonical;
 using zavtest::Result;
-
-std::string canonical(const std::string& path) {
-    char buffer[PATH_MAX];
-    return realpath(path.c_str(), buffer) ? std::string(buffer) : path;
-}
 
 // Every file under the tree whose name begins with the text.
 std::vector<std::string> filesNamed(const zavtest::TempTree& tree, const std::string& start) {
@@ -61,8 +56,8 @@ TEST(ShellSafety, NamesAndOptionsReachTheCompilerAsTheyAreInEveryQuotingPlace) {
             zavtest::Run spec;
             spec.args = {"/P-", "/RC:\\ZAV.DAT", source};
             spec.args.insert(spec.args.end(), options.begin(), options.end());
-            spec.env = {{"ZAV_DRIVES", "C=" + tree.root() + ";E=" + tree.path("e")},
-                        {"PATH", tree.path("bin") + ":/usr/bin:/bin"}};
+            spec.drives = {{'C', tree.root()}, {'E', tree.path("e")}};
+            spec.env = {{"PATH", tree.path("bin") + ":/usr/bin:/bin"}};
             spec.cwd = tree.path(dir);
             Result r = zavtest::run(spec);
             EXPECT_EQ(r.exitCode, 0) << r.out;
@@ -88,8 +83,8 @@ TEST(ShellSafety, WorkDrivePathsReachTheShellAsData) {
     tree.write("bin/QMAC", recordingCompiler, true);
     zavtest::Run spec;
     spec.args = {"/P-", "prog.pas"};
-    spec.env = {{"ZAV_DRIVES", "C=" + tree.root() + ";E=" + tree.path(work)},
-                {"PATH", tree.path("bin") + ":/usr/bin:/bin"}};
+    spec.drives = {{'C', tree.root()}, {'E', tree.path(work)}};
+    spec.env = {{"PATH", tree.path("bin") + ":/usr/bin:/bin"}};
     spec.cwd = tree.path("src");
     Result r = zavtest::run(spec);
     EXPECT_EQ(r.exitCode, 1) << r.out;
@@ -204,8 +199,8 @@ TEST(PlantedLinks, WorkFilesAreNotWrittenThroughThem) {
 
         zavtest::Run spec;
         spec.args = {"/P-", "prog.pas"};
-        spec.env = {{"ZAV_DRIVES", "C=" + tree.root() + ";E=" + tree.path("e")},
-                    {"PATH", tree.path("bin") + ":/usr/bin:/bin"}};
+        spec.drives = {{'C', tree.root()}, {'E', tree.path("e")}};
+        spec.env = {{"PATH", tree.path("bin") + ":/usr/bin:/bin"}};
         spec.cwd = tree.path("work");
         Result r = zavtest::run(spec);
         EXPECT_EQ(tree.read("victim"), "precious");

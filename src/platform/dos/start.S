@@ -99,10 +99,17 @@ zavCriticalErrorHandler:
     movb $3, %al
     iret
 
-// int 23h, Ctrl-C or Ctrl-Break: the run ends at once with the exit code a
-// shell gives a program ended by SIGINT (128 + 2).
+// int 23h, Ctrl-C or Ctrl-Break. Until the program catches interrupts the run
+// ends at once, with the exit code a shell gives a program ended by SIGINT
+// (128 + 2); after, the interrupt is noted as SIGINT, 2, and DOS goes on
+// with the call that met it.
     .globl zavBreakHandler
 zavBreakHandler:
+    cmpb $0, %cs:zavInterruptsCaught
+    je .Lend_at_once
+    movb $2, %cs:zavInterruption
+    iret
+.Lend_at_once:
     movw $0x4C82, %ax
     int $0x21
 
@@ -143,3 +150,9 @@ zavExecute:
     .data
 .Lsaved_esp:
     .long 0
+    .globl zavInterruptsCaught
+zavInterruptsCaught:
+    .byte 0
+    .globl zavInterruption
+zavInterruption:
+    .byte 0

@@ -6,29 +6,15 @@
 #include <string>
 #include <vector>
 
-#include "support/zav_run.h"
+#include "support/lines.h"
+#include "support/run.h"
+#include "support/temp_tree.h"
 
 namespace {
 
+using zavtest::lines;
 using zavtest::Result;
-
-std::string lines(const std::vector<std::string>& all) {
-    std::string out;
-    for (const std::string& line : all) out += line + "\n";
-    return out;
-}
-
-std::vector<std::string> splitLines(const std::string& text) {
-    std::vector<std::string> out;
-    size_t start = 0;
-    while (start < text.size()) {
-        size_t end = text.find('\n', start);
-        if (end == std::string::npos) end = text.size();
-        out.push_back(text.substr(start, end - start));
-        start = end + 1;
-    }
-    return out;
-}
+using zavtest::splitLines;
 
 const std::string marker = "\xFF";
 
@@ -57,8 +43,8 @@ protected:
         tree.write("compiler-output", compilerOutput);
         zavtest::Run spec;
         spec.args = args;
-        spec.env = {{"ZAV_DRIVES", "C=" + tree.root() + ";E=" + tree.path("e")},
-                    {"PATH", tree.path("bin") + ":/usr/bin:/bin"}};
+        spec.drives = {{'C', tree.root()}, {'E', tree.path("e")}};
+        spec.env = {{"PATH", tree.path("bin") + ":/usr/bin:/bin"}};
         for (const auto& [name, value] : extraEnv) spec.env[name] = value;
         spec.cwd = tree.path("work");
         return zavtest::run(spec);

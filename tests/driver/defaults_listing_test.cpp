@@ -3,7 +3,8 @@
 
 #include <sys/stat.h>
 
-#include "config/dos_tree.h"
+#include "support/dos_tree.h"
+#include "support/expected_listing.h"
 
 namespace {
 

@@ -8,19 +8,22 @@
 #include <filesystem>
 #include <string>
 
-#include "driver/driver_fixture.h"
+#include "support/fixed_text.h"
+#include "support/in_process.h"
 
 namespace {
 
-using drivertest::text;
+using zavtest::text;
 
-class Locator : public drivertest::DriveFixture {
+class Locator : public zavtest::InProcessTest {
 protected:
+    Locator() : InProcessTest({.driveCAtWork = true}) {}
+
     // Host PATH in the host's own form; the platform hands it on as a DOS list.
     void setHostPath(const std::string& path) { ::setenv("PATH", path.c_str(), 1); }
 
     bool find(const std::string& name) {
-        start({});
+        startProgram({});
         foundName.assign("STALE");
         return findProgramFile(name.data(), static_cast<int>(name.size()), foundName);
     }

@@ -5,9 +5,11 @@
 #include <cstring>
 #include <string>
 
+#include "support/fixed_text.h"
+
 namespace {
 
-std::string text(const auto& t) { return std::string(t.data(), t.size()); }
+using zavtest::text;
 
 TEST(ConfigBlock, BuiltinDefaultsHoldEveryStoredByte) {
     ConfigBlock block;

@@ -1,14 +1,9 @@
-// Shared by the driver tests: running the built program on a temporary drive C,
-// and the exact bytes of the usage screen and of an Error.
+// Test support: the usage screen, byte for byte, with the settings it shows.
 #pragma once
 
-#include <map>
 #include <string>
-#include <vector>
 
-#include "support/zav_run.h"
-
-namespace drivertest {
+namespace zavtest {
 
 // The settings the usage screen shows, the built-in ones by default.
 struct HelpValues {
@@ -23,6 +18,11 @@ struct HelpValues {
 };
 
 inline std::string defaultSetting(bool on) { return on ? "Default: ON  (+):  " : "Default: OFF (-):  "; }
+
+// The POSIX host's own last lines: how to name a file whose path starts at the root.
+inline std::string usageNote() {
+    return "\nFILE beginning with / reads as a switch: name it relative (src/x.c) or by drive (C:\\SRC\\X.C)\n";
+}
 
 inline std::string helpScreen(const HelpValues& v = {}) {
     std::string code = std::to_string(v.insertChar);
@@ -49,31 +49,8 @@ inline std::string helpScreen(const HelpValues& v = {}) {
            "opts      are options to be passed to compiler commmand line\n"
            "\n"
            "/R, /C, and /S are mutually exclusive\n"
-           "If none of them are present, internal defaults are used\n";
+           "If none of them are present, internal defaults are used\n" +
+           usageNote();
 }
 
-// What waitForKey leaves when standard input is not a terminal.
-inline std::string keyPrompt() {
-    return "\nPress any key to continue \r" + std::string(25, ' ') + "\r";
-}
-
-// An Error line with its bell, and the prompt when pausing is on.
-inline std::string errorLines(const std::string& text, bool pause = true) {
-    return "ZAV Error:  " + text + "\n\a" + (pause ? keyPrompt() : "");
-}
-
-// Runs zav with drive C mapped onto the tree and the tree's `cwd` as the
-// current directory.
-inline zavtest::Result runZav(const zavtest::TempTree& tree, const std::vector<std::string>& args,
-                              const std::map<std::string, std::string>& env = {},
-                              const std::string& cwd = "", const std::string& program = "") {
-    zavtest::Run spec;
-    spec.args = args;
-    spec.env = env;
-    spec.env["ZAV_DRIVES"] = "C=" + tree.root();
-    spec.cwd = cwd.empty() ? tree.root() : tree.path(cwd);
-    spec.program = program;
-    return zavtest::run(spec);
-}
-
-}  // namespace drivertest
+}  // namespace zavtest

@@ -7,7 +7,8 @@
 #include <random>
 
 #include "compile/line_scan.h"
-#include "platform_fixture.h"
+#include "platform/platform.h"
+#include "support/in_process.h"
 
 namespace zavtest {
 namespace {
@@ -40,10 +41,10 @@ bool mayMatter(const std::string& text, const std::string& needle, bool digitAft
     return false;
 }
 
-class LinePassTest : public PlatformTest {
+class LinePassTest : public InProcessTest {
 protected:
     void SetUp() override {
-        PlatformTest::SetUp();
+        InProcessTest::SetUp();
         mapDrives("C=" + tree.root());
         platform::takeIoFailure();
     }
@@ -56,7 +57,7 @@ protected:
     Outcome scan(const std::string& bytes, const std::string& needle, bool digitAfter, bool copy, bool passing) {
         tree.write("in.txt", bytes);
         Outcome o;
-        platform::openTextForReading(*in, fileName("IN.TXT"));
+        platform::openTextForReading(*in, fileName("IN.TXT"), platform::TextRules::Host);
         if (copy) platform::createText(*out, fileName("COPY.TXT"));
         while (!platform::endOfText(*in)) {
             LongText needleText;

@@ -1,47 +1,14 @@
-// Test support for the configuration tests: a temporary drive C with the
-// current directory at its root, copies of the built program in it, and the
-// expected pieces of the /S listing.
+// Test support: the expected pieces of the /S listing, byte for byte, the
+// built-in defaults' in full.
 #pragma once
 
 #include <string>
-#include <vector>
 
-#include "support/zav_run.h"
+#include "support/expected_messages.h"
 
 namespace zavtest {
 
-class DosTree {
-public:
-    const TempTree& files() const { return tree_; }
-    std::string path(const std::string& relative) const { return tree_.path(relative); }
-    void write(const std::string& relative, const std::string& bytes) const { tree_.write(relative, bytes); }
-    std::string read(const std::string& relative) const { return tree_.read(relative); }
-
-    // Runs the built program, or a program file of the tree, in the tree's root.
-    Result zav(const std::vector<std::string>& args, const std::string& programInTree = "",
-               const std::map<std::string, std::string>& extraEnv = {}) const {
-        Run spec;
-        spec.args = args;
-        spec.env["ZAV_DRIVES"] = "C=" + tree_.root();
-        for (const auto& [name, value] : extraEnv) spec.env[name] = value;
-        spec.cwd = tree_.root();
-        if (!programInTree.empty()) spec.program = tree_.path(programInTree);
-        return run(spec);
-    }
-
-    // A copy of the built program, with its stored block, under this name.
-    void copyProgram(const std::string& relative) const {
-        tree_.write(relative, readFile(zavBinary()), true);
-    }
-
-private:
-    TempTree tree_;
-};
-
 inline std::string rule(int count) { return std::string(static_cast<size_t>(count), '\xC4'); }
-
-// What waitForKey leaves on the console when a key is already waiting.
-inline const std::string keyPrompt = "\nPress any key to continue \r                         \r";
 
 inline std::string listingHead() {
     return "ZAV Defaults:\n\nExtension   Command Line\n" + rule(9) + "   " + rule(64) + "\n";

@@ -1,15 +1,18 @@
 // Drives over host directories: full-path expansion, DOS names to host paths
 // and back, the drive mapping and its Warnings, the private work drive, and the
 // program parameters.
+#include <limits.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "platform_fixture.h"
+#include "platform/platform.h"
+#include "platform/posix_host.h"
+#include "support/in_process.h"
 
 namespace zavtest {
 namespace {
 
-class DrivesTest : public PlatformTest {};
+class DrivesTest : public InProcessTest {};
 
 TEST_F(DrivesTest, ExpandsNamesAgainstTheCurrentDirectory) {
     tree.makeDirectory("Work/Src");
@@ -56,7 +59,7 @@ TEST_F(DrivesTest, CurrentDriveIsTheLongestHolderOrElseTheFirstNamed) {
 
     mapDrives("D=" + tree.path("other") + ";C=" + tree.root() + "/", "");
     if (chdir("/") != 0) FAIL();
-    start({"zav"});
+    startPlatform({"zav"});
     EXPECT_EQ(expand("x"), "D:\\X");
 }
 
@@ -217,12 +220,12 @@ TEST_F(DrivesTest, FindsEntriesUnderTheMask) {
 }
 
 // The work drive E of the default mapping must be a directory of our own.
-class WorkDriveTest : public PlatformTest {
+class WorkDriveTest : public InProcessTest {
 protected:
     void startDefault() {
         unsetenv("ZAV_DRIVES");
         setenv("XDG_RUNTIME_DIR", tree.root().c_str(), 1);
-        start({"zav"});
+        startPlatform({"zav"});
         collectWarnings();
     }
     std::string workDir() const { return tree.path("zav"); }

@@ -16,7 +16,9 @@
 
 #include <gtest/gtest.h>
 
-#include "support/zav_run.h"
+#include "support/run.h"
+#include "support/spawn_vectors.h"
+#include "support/temp_tree.h"
 
 namespace zavtest {
 namespace {
@@ -35,14 +37,7 @@ public:
         slave_ = open(slaveName.c_str(), O_RDWR | O_NOCTTY);
         if (slave_ < 0) return;
 
-        std::vector<std::string> argStrings = {zavBinary()};
-        argStrings.insert(argStrings.end(), args.begin(), args.end());
-        std::vector<std::string> envStrings = {"ZAV_DRIVES=C=" + tree.root(), "PATH=/usr/bin:/bin"};
-        std::vector<char*> argv, envp;
-        for (auto& a : argStrings) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        for (auto& e : envStrings) envp.push_back(e.data());
-        envp.push_back(nullptr);
+        SpawnVectors vectors(zavBinary(), args, {{"ZAV_DRIVES", "C=" + tree.root()}});
         std::string dir = tree.root();
 
         pid_ = fork();
@@ -54,7 +49,7 @@ public:
         dup2(tty, 1);
         dup2(tty, 2);
         for (int fd = 3; fd < 64; ++fd) close(fd);
-        execve(argv[0], argv.data(), envp.data());
+        execve(vectors.argv[0], vectors.argv.data(), vectors.envp.data());
         _exit(121);
     }
 
@@ -196,7 +191,7 @@ TEST(KeyWait, WithoutATerminalNothingIsAwaited) {
     TempTree tree;
     zavtest::Run spec;
     spec.args = {"/X"};
-    spec.env = {{"ZAV_DRIVES", "C=" + tree.root()}};
+    spec.drives = {{'C', tree.root()}};
     auto start = std::chrono::steady_clock::now();
     zavtest::Result result = zavtest::run(spec);
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3));

@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "driver/driver_fixture.h"
+#include "support/fixed_text.h"
 
 namespace {
 
-using drivertest::text;
+using zavtest::text;
 
 TEST(PathSplit, DirectoryNameAndExtensionAreCutAtTheirLimits) {
     struct Case {
@@ -35,6 +35,19 @@ TEST(PathSplit, DirectoryNameAndExtensionAreCutAtTheirLimits) {
         EXPECT_EQ(text(parts.directory), c.directory) << c.path;
         EXPECT_EQ(text(parts.name), c.name) << c.path;
         EXPECT_EQ(text(parts.extension), c.extension) << c.path;
+    }
+}
+
+TEST(HasPathPart, BackslashOrColonAnywhere) {
+    struct Case {
+        const char* name;
+        bool want;
+    };
+    for (const Case& c : std::vector<Case>{{"", false}, {"ZAV.DAT", false}, {"C:", true},
+                                           {"SUB\\X", true}, {"X:Y", true}, {"a/b", false}}) {
+        FileName name;
+        name.assign(c.name);
+        EXPECT_EQ(hasPathPart(name), c.want) << c.name;
     }
 }
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/posix_shell_quote.h"
-#include "platform/posix_command_pieces.h"
+#include "support/pieced_command.h"
 
 namespace {
 

@@ -5,16 +5,18 @@
 #include <string>
 
 #include "core/config_block.h"
-#include "driver/driver_fixture.h"
 #include "core/run_state.h"
+#include "support/in_process.h"
 
 namespace {
 
-class Messages : public drivertest::DriveFixture {
+class Messages : public zavtest::InProcessTest {
 protected:
+    Messages() : InProcessTest({.driveCAtWork = true}) {}
+
     void SetUp() override {
-        DriveFixture::SetUp();
-        start({});
+        InProcessTest::SetUp();
+        startProgram({});
     }
     std::string report(MessageKind kind, const std::string& message) {
         testing::internal::CaptureStdout();

@@ -4,7 +4,8 @@
 
 #include <string>
 
-#include "support/zav_run.h"
+#include "support/run.h"
+#include "support/temp_tree.h"
 
 namespace zavtest {
 namespace {
@@ -27,7 +28,8 @@ TEST(ConsoleRule, FollowsTheCharacterSetOfTheLocale) {
         TempTree tree;
         zavtest::Run spec;
         spec.args = {"/S"};
-        spec.env = {{"ZAV_DRIVES", "C=" + tree.root()}, {c.variable, c.value}};
+        spec.drives = {{'C', tree.root()}};
+        spec.env = {{c.variable, c.value}};
         zavtest::Result result = zavtest::run(spec);
         size_t ruler = result.out.find("Command Line\n");
         ASSERT_NE(ruler, std::string::npos) << result.out;

@@ -1,4 +1,3 @@
-#include "base/path_split.h"
 #include "core/run_state.h"
 
 #include <gtest/gtest.h>
@@ -8,19 +7,22 @@
 #include <vector>
 
 #include "core/config_block.h"
-#include "driver/driver_fixture.h"
+#include "support/fixed_text.h"
+#include "support/in_process.h"
 
 namespace {
 
-using drivertest::text;
+using zavtest::text;
 
-class WorkFiles : public drivertest::DriveFixture {
+class WorkFiles : public zavtest::InProcessTest {
 protected:
+    WorkFiles() : InProcessTest({.driveCAtWork = true}) {}
+
     // Starts with these stored work-file names and TMP, then resolves them.
     void resolveWith(const char* tmp, const char* tempName, const char* errorName, const char* macroName) {
         if (tmp) ::setenv("TMP", tmp, 1);
         else ::unsetenv("TMP");
-        start({});
+        startProgram({});
         config.tempFileName.assign(tempName);
         config.errorFileName.assign(errorName);
         config.macroFileName.assign(macroName);
@@ -29,7 +31,7 @@ protected:
 };
 
 TEST_F(WorkFiles, StartUpEmptiesThePerRunTexts) {
-    start({});
+    startProgram({});
     EXPECT_FALSE(runState.specialExtGiven);
     EXPECT_EQ(runState.exitCode, 0);
     EXPECT_EQ(text(runState.configFileName), "ZAV.DAT");
@@ -78,19 +80,6 @@ TEST_F(WorkFiles, OverridesTakeTheTmpDirectoryAndASecondRunAddsItOnce) {
     EXPECT_EQ(text(config.macroFileName), "C:\\T\\OWN.MAC");
     EXPECT_EQ(text(config.tempFileName), "C:\\T\\X.TMP");
     EXPECT_EQ(text(runState.errorCopyFileName), "C:\\T\\ERR.$$$");
-}
-
-TEST(HasPathPart, BackslashOrColonAnywhere) {
-    struct Case {
-        const char* name;
-        bool want;
-    };
-    for (const Case& c : std::vector<Case>{{"", false}, {"ZAV.DAT", false}, {"C:", true},
-                                           {"SUB\\X", true}, {"X:Y", true}, {"a/b", false}}) {
-        FileName name;
-        name.assign(c.name);
-        EXPECT_EQ(hasPathPart(name), c.want) << c.name;
-    }
 }
 
 }  // namespace

@@ -1,0 +1,109 @@
+#include "compile/work_files.h"
+
+#include "core/config_block.h"
+#include "core/messages.h"
+#include "core/run_state.h"
+
+namespace {
+
+// The names this run will write: the error file always (the command's output
+// goes there and is read back), the rest only when macros are made.
+int usedWorkFiles(const FileName* (&names)[4]) {
+    int count = 0;
+    names[count++] = &config.errorFileName;
+    if (!config.createMacro) return count;
+    names[count++] = &config.tempFileName;
+    names[count++] = &config.macroFileName;
+    if (config.writeErrorCopy) names[count++] = &runState.errorCopyFileName;
+    return count;
+}
+
+// What a DOS name cannot hold, and what would break the quoted names of the
+// macro source: a name with a " in it would end the editor's text early.
+bool unfitForDos(unsigned char c) {
+    return c < 32 || c == 127 || c == '"' || c == '*' || c == '?' || c == '<' || c == '>' || c == '|';
+}
+
+// The name as it may be shown: a control character would act on the terminal.
+void appendShown(LongText& text, const FileName& name) {
+    for (int i = 0; i < name.size(); ++i) {
+        unsigned char c = static_cast<unsigned char>(name[i]);
+        text.append(c < 32 || c == 127 ? '?' : name[i]);
+    }
+}
+
+bool reportUnlessDosName(const FileName& name) {
+    for (int i = 0; i < name.size(); ++i) {
+        if (!unfitForDos(static_cast<unsigned char>(name[i]))) continue;
+        LongText text;
+        appendShown(text, name);
+        text.append(" cannot be used: a DOS name holds no \" * ? < > | or control character");
+        reportMessage(MessageKind::Error, text);
+        return false;
+    }
+    return true;
+}
+
+bool reportUnlessOnDrive(const FileName& name) {
+    FileName full;
+    platform::expandFullPath(name.data(), name.size(), full);
+    if (!full.empty() && platform::driveExists(full[0])) return true;
+    LongText text;
+    text.assign(name);
+    text.append(" names drive ");
+    text.append(full.empty() ? '?' : full[0]);
+    text.append(":, which does not exist");
+    reportMessage(MessageKind::Error, text);
+    return false;
+}
+
+bool reportIfSame(const FileName& a, const FileName& b) {
+    if (!platform::namesSameFile(a, b)) return false;
+    LongText text;
+    text.assign(a);
+    text.append(" and ");
+    text.append(b);
+    text.append(" name the same file: one would destroy the other");
+    reportMessage(MessageKind::Error, text);
+    return true;
+}
+
+bool reportIfUnsafe(const FileName& name) {
+    LongText problem;
+    if (!platform::workFileProblem(name, problem)) return false;
+    reportMessage(MessageKind::Error, problem);
+    return true;
+}
+
+}  // namespace
+
+bool checkWorkFiles() {
+    const FileName* names[4];
+    int count = usedWorkFiles(names);
+    if (!reportUnlessDosName(runState.sourceFile)) return false;
+    for (int i = 0; i < count; ++i)
+        if (!reportUnlessDosName(*names[i]) || !reportUnlessOnDrive(*names[i])) return false;
+    for (int i = 0; i < count; ++i) {
+        // The compiler's output over the source would be the worst loss of all.
+        if (reportIfSame(*names[i], runState.sourceFile)) return false;
+        for (int k = i + 1; k < count; ++k)
+            if (reportIfSame(*names[i], *names[k])) return false;
+    }
+    for (int i = 0; i < count; ++i)
+        if (reportIfUnsafe(*names[i])) return false;
+    return true;
+}
+
+void takeWorkFiles(platform::WorkLock& lock) {
+    const FileName* used[4];
+    int count = usedWorkFiles(used);
+    FileName names[4];
+    for (int i = 0; i < count; ++i) names[i].assign(*used[i]);
+    if (platform::lockWorkFiles(lock, names, count, false) == platform::LockResult::Taken) return;
+    LongText text;
+    text.assign("Waiting for another run that uses ");
+    text.append(config.errorFileName);
+    text.append(" to end");
+    reportMessage(MessageKind::Info, text);
+    platform::lockWorkFiles(lock, names, count, true);
+}
