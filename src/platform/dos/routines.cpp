@@ -1,11 +1,14 @@
 // MS-DOS build only: the C library routines that the program and the
 // compiler call, for a target that has no C library. Plain loops: the
 // program's texts are short, and the long copies go to DOS in blocks.
-// The host tests build this file with ZAV_ROUTINE giving the routines other
-// names, so that they can be tested beside the host's own.
+// The host tests build this file with ZAV_DOS_ROUTINES_TESTED, which gives
+// the routines other names (dos_memcpy, ...), so that they can be tested
+// beside the host's own.
 #include <stddef.h>
 
-#ifndef ZAV_ROUTINE
+#ifdef ZAV_DOS_ROUTINES_TESTED
+#define ZAV_ROUTINE(name) dos_##name
+#else
 #define ZAV_ROUTINE(name) name
 #endif
 
