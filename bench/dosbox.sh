@@ -70,23 +70,10 @@ printf 'Benchmark configuration.\r\n.C  copy C:\\IN.LST $O\r\n..C rem\r\n' > "$w
   done
   printf 'exit\r\n'
 } > "$work/c/BENCH.BAT"
-cat > "$work/dosbox.conf" <<'CONF'
-[sdl]
-output=surface
-[dosbox]
-memsize=16
-[cpu]
-core=normal
-cycles=max
-[mixer]
-nosound=true
-[speaker]
-pcspeaker=false
-CONF
 
 say "running $runs ZAV runs, $copies COPY and $runs BLKCOPY runs of $size in DOSBox"
 SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout 600 \
-  dosbox -conf "$work/dosbox.conf" -c "mount c $work/c" -c "mount e $work/e" -c "c:" -c "BENCH.BAT" \
+  dosbox -conf "$repo/tests/dos/dosbox.conf" -c "mount c $work/c" -c "mount e $work/e" -c "c:" -c "BENCH.BAT" \
   >"$work/dosbox.log" 2>&1
 
 # The ticks: one at the start, one after each ZAV run, one after all copies,

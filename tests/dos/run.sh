@@ -25,7 +25,8 @@ command -v dosbox >/dev/null || { echo "run.sh: dosbox is not installed" >&2; ex
 
 ZAV_EXE=$(realpath "$1")
 TOOLS=$(realpath "$2")
-FIXTURES=$(dirname "$(realpath "$0")")/../windows/fixtures
+HERE=$(dirname "$(realpath "$0")")
+FIXTURES=$HERE/../windows/fixtures
 WORK=$(mktemp -d)
 BATCH=$WORK/c/CASES.BAT
 passed=0
@@ -211,23 +212,9 @@ line "exit"
 
 # ---- Running them --------------------------------------------------------------
 
-# No window, no sound; the fastest emulated processor.
-cat > "$WORK/dosbox.conf" <<'EOF'
-[sdl]
-output=surface
-[dosbox]
-memsize=16
-[cpu]
-core=normal
-cycles=max
-[mixer]
-nosound=true
-[speaker]
-pcspeaker=false
-EOF
 # A run that hangs (a key wait nobody ends) must not hang the suite.
 SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout 120 \
-    dosbox -conf "$WORK/dosbox.conf" -c "mount c $WORK/c" -c "c:" -c "CASES.BAT" \
+    dosbox -conf "$HERE/dosbox.conf" -c "mount c $WORK/c" -c "c:" -c "CASES.BAT" \
     >"$WORK/dosbox.log" 2>&1
 status=$?
 if [ "$status" -ne 0 ]; then
