@@ -40,7 +40,8 @@ void breakOnCtrlC() {
 // Function 0Bh answers from the keyboard; on a file it would tell the end of
 // the file instead, and a wait at the end would never end.
 bool keyPressed() {
-    if (!inputIsConsole()) return true;
+    // An interrupt ends the wait: the run stops next, nobody waits for a key.
+    if (zavInterruption != 0 || !inputIsConsole()) return true;
     dos::Registers r{0x0B00, 0, 0, 0, 0, 0};
     dos::callDos(r);
     if ((r.ax & 0xFF) == 0) return false;

@@ -123,6 +123,14 @@ new_case compile
 printf 'Turbo Pascal  Version 7.0\r\nPROG.PAS(12,5): Error 3: Unknown identifier.\r\n' > "$(case_dir compile)/e/OUTPUT.TXT"
 run COMPILE 'C:\ZAV.EXE /B prog.pas'
 
+# DOS renames only onto a free name: the error file steps aside as
+# ERRORS.$$~ for the copy. Where that name is taken, nothing is replaced:
+# the error file stays as the compiler wrote it, the file there stays too.
+new_case aside-taken
+printf 'Turbo Pascal  Version 7.0\r\nPROG.PAS(12,5): Error 3: Unknown identifier.\r\n' > "$(case_dir aside-taken)/e/OUTPUT.TXT"
+printf 'not ours' > "$(case_dir aside-taken)/e/ERRORS.\$\$~"
+run ASIDE 'C:\ZAV.EXE /B /P- prog.pas'
+
 # The extension is guessed from the files there; without an error line the
 # old macro file is left empty.
 new_case compile-clean
@@ -284,6 +292,14 @@ expect_bytes "$e/ERRORS.MAC" "$FIXTURES/macro-source.txt"
 expect_missing "$e/ERRORS.\$\$\$"
 expect_missing "$e/\$ZAV\$.TMP"
 expect_missing "$e/ERRORS.\$\$~"
+
+current=aside-taken
+e=$(case_dir aside-taken)/e
+expect_rc ASIDE 129
+cmp -s "$e/ERRORS.LST" "$e/OUTPUT.TXT" && pass || fail "the error file was changed"
+expect_text "$e/ERRORS.\$\$~" 'not ours'
+expect_missing "$e/ERRORS.\$\$\$"
+grep -q 'ZAV Error:  Error putting the annotated copy in the place of E:ERRORS.LST' "$OUT/ASIDE.OUT" && pass || fail "no Error names the error file"
 
 current=compile-clean
 e=$(case_dir compile-clean)/e
