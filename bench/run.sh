@@ -50,7 +50,14 @@ printf '%s\n' "Benchmark configuration." ".C 'cat C:\\IN.LST >\$O'" "..C true" >
 cp "$ZAV" "$work/zavb"
 (cd "$work" && "$ZAV" '/RC:\BENCH.DAT' '/CC:\ZAVB' </dev/null >/dev/null)
 zav=$work/zavb
+# The same error file with a CR alone at the end of each line, for a copy of
+# the program whose fake compiler prints that one.
+printf '%s\n' "Benchmark configuration, CR lines." ".C 'cat C:\INCR.LST >\$O'" "..C true" >"$work/BENCHCR.DAT"
+cp "$ZAV" "$work/zavbcr"
+(cd "$work" && "$ZAV" '/RC:\BENCHCR.DAT' '/CC:\ZAVBCR' </dev/null >/dev/null)
+zavcr=$work/zavbcr
 input=$work/IN.LST
+inputCr=$work/INCR.LST
 errorFile=$work/e/ERRORS.LST
 copyOut=$work/OUT.LST
 # The peers write what they print into a file: GNU grep stops at the first match
@@ -94,6 +101,8 @@ runRow() {
     zavoff)  fresh "$errorFile"; (cd "$work" && "$measure" "$out" "$zav" /W- 'C:\PROG.C' </dev/null >/dev/null) || true ;;
     zavon)   fresh "$errorFile"; (cd "$work" && "$measure" "$out" "$zav" /W+ 'C:\PROG.C' </dev/null >/dev/null) || true ;;
     zavnoq)  fresh "$errorFile"; (cd "$work" && "$measure" "$out" "$zav" /Q- 'C:\PROG.C' </dev/null >/dev/null) || true ;;
+    zavoffcr) fresh "$errorFile"; (cd "$work" && "$measure" "$out" "$zavcr" /W- 'C:\PROG.C' </dev/null >/dev/null) || true ;;
+    zavoncr) fresh "$errorFile"; (cd "$work" && "$measure" "$out" "$zavcr" /W+ 'C:\PROG.C' </dev/null >/dev/null) || true ;;
     direct)  fresh "$errorFile"; "$measure" "$out" /bin/sh -c "cat '$input' >'$errorFile'" ;;
   esac
 }
@@ -115,6 +124,8 @@ label() {
     zavoff) echo "zav /W- (fake compiler + scan, copy off)" ;;
     zavon)  echo "zav /W+ (fake compiler + scan + copy)" ;;
     zavnoq) echo "zav /Q- (start-up + compiler run, no scan)" ;;
+    zavoffcr) echo "zav /W- on the file with CR line ends" ;;
+    zavoncr) echo "zav /W+ on the file with CR line ends" ;;
     direct) echo "sh -c 'cat FILE >ERRORS.LST' (direct)" ;;
   esac
 }
@@ -134,10 +145,10 @@ cat <<EOF
   Peak memory is the largest resident set of the command and the processes it waited for (for ZAV: ZAV, sh, cat).
 EOF
 
-rows="cat wc grep grepi awk cp dd shcat zavoff zavon"
+rows="cat wc grep grepi awk cp dd shcat zavoff zavon zavoffcr zavoncr"
 for size in $sizes; do
   bytes=$(bytesOf "$size")
-  need=$((bytes * 3 + 256 * 1024 * 1024))
+  need=$((bytes * 4 + 256 * 1024 * 1024))
   if [ "$(freeBytes)" -lt "$need" ]; then
     say "skipping $size: less than $((need / 1048576)) MiB free in $work"
     printf '\n### %s: skipped, not enough free disk space\n' "$size"
@@ -145,6 +156,7 @@ for size in $sizes; do
   fi
   say "generating $size"
   "$work/tools/generate" "$bytes" "$input" "$source" "$errorsPerFile"
+  tr '\n' '\r' <"$input" >"$inputCr"
   actual=$(stat -c %s "$input")
   lines=$(wc -l <"$input")
   rm -f "$work"/results/*
@@ -183,7 +195,9 @@ for size in $sizes; do
     "$(ms $((off - shcat)))" "$(ratio $((off - shcat)) "$grepT")" "$(ratio "$off" "$grepT")"
   printf -- '- ZAV copy on, less the fake compiler: %s ms; ratio to cp: %s (whole run: %s); to dd: %s\n' \
     "$(ms $((on - shcat)))" "$(ratio $((on - shcat)) "$cpT")" "$(ratio "$on" "$cpT")" "$(ratio $((on - shcat)) "$ddT")"
-  rm -f "$input"
+  printf -- '- The same file with CR line ends, whole runs against those of the LF file: copy off %s, copy on %s\n' \
+    "$(ratio "$(medianNs zavoffcr)" "$off")" "$(ratio "$(medianNs zavoncr)" "$on")"
+  rm -f "$input" "$inputCr"
 done
 
 # The compile-run overhead: an error file without error lines, the compile run

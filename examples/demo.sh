@@ -15,14 +15,19 @@ case "${1:-c}" in
   *) echo "usage: examples/demo.sh [c|cpp|pascal|fortran|java]" >&2; exit 2 ;;
 esac
 
+# Only the program, on every core, with the build's progress on the screen.
 cmake -S . -B build >/dev/null
-cmake --build build >/dev/null
+cmake --build build --target zav -j"$(nproc 2>/dev/null || echo 2)"
+echo
 
 # Drive C is the host root, so the current directory is a DOS path on it;
 # drive E, the work drive of the configuration, is a fresh directory.
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 export ZAV_DRIVES="C=/;E=$work"
+# The compilers' messages in plain bytes: in another locale gcc puts typographic
+# quotes, or words of another language, into the lines that are matched.
+export LC_ALL=C
 
 echo "\$ build/zav /Rexamples/$config examples/broken/$source"
 status=0

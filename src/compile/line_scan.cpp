@@ -68,14 +68,18 @@ Probe probeFor(const char* needle, int length) {
     return p;
 }
 
-// A CR or a Ctrl-Z where the search stands: whether it goes on past it (the
-// CR of a CR LF) or stops there.
-bool passesLineEndMark(LinePass& p, int at) {
-    if (p.bytes[at] == endOfFileMark) return false;
-    if (at + 1 >= p.end || p.bytes[at + 1] != '\n') return false;
+// What a CR or a Ctrl-Z where the search stands is: the first half of a CR LF,
+// a CR that ends its line alone, or a place where the search stops (a Ctrl-Z,
+// or a CR at the end of the buffer, where what follows it is not known yet).
+enum class Mark { crLf, loneCr, stop };
+
+Mark lineEndMark(LinePass& p, int at) {
+    if (p.bytes[at] == endOfFileMark || at + 1 >= p.end) return Mark::stop;
     p.carriageReturns = true;
-    return true;
+    return p.bytes[at + 1] == '\n' ? Mark::crLf : Mark::loneCr;
 }
+
+bool isLineEnd(char c) { return c == '\n' || c == '\r'; }
 
 #if ZAV_SCAN_VECTORS
 
@@ -149,6 +153,9 @@ struct ByteRange {
 };
 
 struct Vectors {
+    // Whether the lines end with a CR alone: then the CRs are counted in
+    // blocks as the LFs are otherwise, and an LF is a place to look at.
+    bool crMode;
     Lane::V firstCaseBit, first, furtherCaseBit, further, lf, cr, eof;
     // CR and Ctrl-Z are looked for among the control characters from 11 to
     // 26, which holds both and neither TAB nor LF: one test for the two.
@@ -158,8 +165,8 @@ struct Vectors {
     __m128i needleCaseBits, needleBytes;
     unsigned needleBits;
 
-    Vectors(const Probe& probe, const char* needle, int length)
-        : firstCaseBit(Lane::all(probe.firstCaseBit)), first(Lane::all(probe.first)),
+    Vectors(const Probe& probe, const char* needle, int length, bool crLines)
+        : crMode(crLines), firstCaseBit(Lane::all(probe.firstCaseBit)), first(Lane::all(probe.first)),
           furtherCaseBit(Lane::all(probe.furtherCaseBit)), further(Lane::all(probe.further)),
           lf(Lane::all('\n')), cr(Lane::all('\r')), eof(Lane::all(endOfFileMark)) {
         alignas(16) char caseBits[16] = {};
@@ -203,15 +210,17 @@ struct LineEnds {
     }
 };
 
-// The last LF in [from, before), or -1.
+// The last LF or CR in [from, before), or -1: the end of the line before the
+// one that holds `before` (a CR of a CR LF is never the last, its LF follows).
 int lastLineEnd(const char* bytes, int from, int before, const Vectors& v) {
     int j = before;
     for (; j - Lane::width >= from; j -= Lane::width) {
-        uint64_t ends = Lane::mask(Lane::equal(Lane::load(bytes + j - Lane::width), v.lf));
+        Lane::V b = Lane::load(bytes + j - Lane::width);
+        uint64_t ends = Lane::mask(Lane::either(Lane::equal(b, v.lf), Lane::equal(b, v.cr)));
         if (ends != 0) return j - Lane::width + highestBit(ends);
     }
     while (j > from)
-        if (bytes[--j] == '\n') return j;
+        if (isLineEnd(bytes[--j])) return j;
     return -1;
 }
 
@@ -232,7 +241,8 @@ int findStop(const char* bytes, int from, int end, const Vectors& v) {
 #else
 
 struct Vectors {
-    Vectors(const Probe&, const char*, int) {}
+    bool crMode;
+    Vectors(const Probe&, const char*, int, bool crLines) : crMode(crLines) {}
 };
 
 bool needleAt(const LinePass& p, int at, const Vectors&) {
@@ -246,7 +256,7 @@ struct LineEnds {
 
 int lastLineEnd(const char* bytes, int from, int before, const Vectors&) {
     for (int j = before - 1; j >= from; --j)
-        if (bytes[j] == '\n') return j;
+        if (isLineEnd(bytes[j])) return j;
     return -1;
 }
 
@@ -258,7 +268,7 @@ int findStop(const char* bytes, int from, int end, const Vectors&) {
 
 #endif
 
-// The LFs counted before `at` end whole lines, which are passed.
+// The line ends counted before `at` end whole lines, which are passed.
 void passLinesBefore(LinePass& p, int at, LineEnds& ends, const Vectors& v) {
     int count = ends.total();
     if (count == 0) return;
@@ -275,10 +285,16 @@ int passNeedleLine(LinePass& p, int at, int knownStart, const Vectors& v) {
     int j = findStop(p.bytes, at + p.length, p.end, v);
     if (j >= p.end) return -1;   // the line goes on beyond the buffer
     int next;
-    if (p.bytes[j] == '\n') next = j + 1;
-    else if (p.bytes[j] == '\r' && j + 1 < p.end && p.bytes[j + 1] == '\n') next = j + 2;
-    else return -1;   // a digit, a Ctrl-Z, a CR of its own
-    if (next == j + 2) p.carriageReturns = true;
+    if (p.bytes[j] == '\n') {
+        if (v.crMode) return -1;   // an LF alone where lines end with CRs
+        next = j + 1;
+    } else if (p.bytes[j] == '\r') {
+        Mark mark = lineEndMark(p, j);
+        if (mark == Mark::stop) return -1;
+        next = mark == Mark::crLf ? j + 2 : j + 1;
+    } else {
+        return -1;   // a digit, a Ctrl-Z
+    }
     // A line longer than its head goes on beyond the part that was looked at:
     // it is left to the reader. Only a line that may be so long is measured
     // from its real start.
@@ -288,22 +304,39 @@ int passNeedleLine(LinePass& p, int at, int knownStart, const Vectors& v) {
 
 // What a place that needs a closer look asks for: the search goes on past it
 // (the CR of a CR LF, another control character, a false start of the
-// needle), past the needle's line (which is then passed whole; its LF is
-// counted by the caller), or stops there.
-enum class Step { goOn, passLine, stop };
+// needle), past a CR that ends its line alone (counted by the caller), past
+// the needle's line (which is then passed whole; its line end is counted by
+// the caller), or stops there.
+enum class Step { goOn, loneLineEnd, passLine, stop };
 
 Step stepAt(LinePass& p, int at, int knownStart, const Vectors& v, int& next) {
     char c = p.bytes[at];
-    if (c == '\r' || c == endOfFileMark) return passesLineEndMark(p, at) ? Step::goOn : Step::stop;
+    next = at;   // where a stop stops
+    if (c == '\n' && v.crMode) {
+        // Lines that end otherwise are left to the reader; an LF after a CR
+        // ends the same line as the CR, which was counted: the stop comes
+        // before that line.
+        if (at > p.lineStart && p.bytes[at - 1] == '\r') next = at - 1;
+        return Step::stop;
+    }
+    if (c == '\r' || c == endOfFileMark) {
+        Mark mark = lineEndMark(p, at);
+        if (mark == Mark::stop) return Step::stop;
+        next = at + 1;
+        return mark == Mark::loneCr ? Step::loneLineEnd : Step::goOn;
+    }
     if (!needleAt(p, at, v)) return Step::goOn;
-    next = passNeedleLine(p, at, knownStart, v);
-    return next < 0 ? Step::stop : Step::passLine;
+    int after = passNeedleLine(p, at, knownStart, v);
+    if (after < 0) return Step::stop;
+    next = after;
+    return Step::passLine;
 }
 
-// A CR, a Ctrl-Z, or a place where the needle may begin (its further
-// character lying before `end`).
-bool isPlace(const char* at, const char* end, const Probe& probe) {
-    if (*at == '\r' || *at == endOfFileMark) return true;
+// The line end that is not counted in blocks (a CR, or in CR mode an LF), a
+// Ctrl-Z, or a place where the needle may begin (its further character lying
+// before `end`).
+bool isPlace(const char* at, const char* end, const Probe& probe, const Vectors& v) {
+    if (*at == (v.crMode ? '\n' : '\r') || *at == endOfFileMark) return true;
     return at + probe.span < end && static_cast<char>(at[0] | probe.firstCaseBit) == probe.first &&
            static_cast<char>(at[probe.span] | probe.furtherCaseBit) == probe.further;
 }
@@ -311,18 +344,26 @@ bool isPlace(const char* at, const char* end, const Probe& probe) {
 // Byte by byte from `from` to the first place that stops the search, or to
 // `end`; the LFs on the way are added to `ends`.
 int skipBytes(LinePass& p, int from, int& knownStart, const Probe& probe, const Vectors& v, LineEnds& ends) {
+    const char counted = v.crMode ? '\r' : '\n';
     int i = from;
     while (i < p.end) {
         int next = 0;
-        Step step = isPlace(p.bytes + i, p.bytes + p.end, probe) ? stepAt(p, i, knownStart, v, next) : Step::goOn;
-        if (step == Step::stop) return i;
-        if (step == Step::passLine) {
-            ++ends.counted;   // the line end of the needle's line
+        Step step = isPlace(p.bytes + i, p.bytes + p.end, probe, v) ? stepAt(p, i, knownStart, v, next) : Step::goOn;
+        if (step == Step::stop) {
+            if (next < i) --ends.counted;   // the CR before an LF, counted already
+            return next;
+        }
+        if (step == Step::passLine || step == Step::loneLineEnd) {
+            ++ends.counted;   // the line end of the needle's line, or the lone CR
             i = next;
             knownStart = next;
             continue;
         }
-        if (p.bytes[i] == '\n') ++ends.counted;
+        if (p.bytes[i] == counted) {
+            // A CR at the end of what is read may be half of a CR LF.
+            if (v.crMode && i + 1 >= p.end) return i;
+            ++ends.counted;
+        }
         ++i;
     }
     return p.end;
@@ -332,23 +373,26 @@ int skipBytes(LinePass& p, int from, int& knownStart, const Probe& probe, const 
 
 // The places in one lane that need a closer look. A probe character that is
 // not a letter is compared as it stands, without the case bit.
-template <bool firstIsLetter, bool furtherIsLetter>
+template <bool firstIsLetter, bool furtherIsLetter, bool crMode>
 Lane::V placesIn(Lane::V b, const char* at, int span, const Vectors& v) {
     Lane::V first = firstIsLetter ? Lane::either(b, v.firstCaseBit) : b;
     Lane::V further = Lane::load(at + span);
     if (furtherIsLetter) further = Lane::either(further, v.furtherCaseBit);
     Lane::V begins = Lane::both(Lane::equal(first, v.first), Lane::equal(further, v.further));
-    return Lane::either(begins, v.lineEndMarks.in(b));
+    Lane::V marks = crMode ? Lane::either(Lane::equal(b, v.lf), Lane::equal(b, v.eof)) : v.lineEndMarks.in(b);
+    return Lane::either(begins, marks);
 }
 
 // From `from` to the first place that stops the search, or to the end; the LFs
 // on the way are added to `ends`. A line that holds the needle without a digit
 // after it is passed without leaving the loop over blocks.
-template <bool firstIsLetter, bool furtherIsLetter>
+template <bool firstIsLetter, bool furtherIsLetter, bool crMode>
 int skipQuiet(LinePass& p, int from, const Probe& probe, const Vectors& v, LineEnds& ends) {
     const char* bytes = p.bytes;
     const int span = probe.span;
-    const int blockLimit = p.end - span - blockSize;   // the last start of a whole block
+    // The last start of a whole block; the last byte read is left to the byte
+    // loop, which knows that a CR there may be half of a CR LF.
+    const int blockLimit = p.end - span - blockSize - 1;
     int knownStart = from;   // a line start at or before the line of i
     int i = from;
     while (i <= blockLimit) {
@@ -356,8 +400,8 @@ int skipQuiet(LinePass& p, int from, const Probe& probe, const Vectors& v, LineE
         Lane::V lineEnds[lanesPerBlock], places[lanesPerBlock];
         for (int j = 0; j < lanesPerBlock; ++j) {
             Lane::V b = Lane::load(at + j * Lane::width);
-            lineEnds[j] = Lane::equal(b, v.lf);
-            places[j] = placesIn<firstIsLetter, furtherIsLetter>(b, at + j * Lane::width, span, v);
+            lineEnds[j] = Lane::equal(b, crMode ? v.cr : v.lf);
+            places[j] = placesIn<firstIsLetter, furtherIsLetter, crMode>(b, at + j * Lane::width, span, v);
         }
         Lane::V anyPlace = places[0], allLineEnds = lineEnds[0];
         for (int j = 1; j < lanesPerBlock; ++j) {
@@ -378,20 +422,32 @@ int skipQuiet(LinePass& p, int from, const Probe& probe, const Vectors& v, LineE
                 int next = 0;
                 Step step = stepAt(p, i + k, knownStart, v, next);
                 if (step == Step::goOn) continue;
+                if (step == Step::loneLineEnd) {
+                    ++ends.counted;   // not among the LFs of the block
+                    knownStart = next;
+                    continue;
+                }
                 if (step == Step::stop) {
-                    ends.counted += bitCount(lineEndBits & ((uint64_t{1} << k) - 1));
-                    return i + k;
+                    // Before an LF in CR mode, the stop may come one byte
+                    // earlier, on a CR counted with the block before.
+                    int before = next - i;
+                    if (before < 0) --ends.counted;
+                    else ends.counted += bitCount(lineEndBits & ((uint64_t{1} << before) - 1));
+                    return next;
                 }
                 knownStart = next;
                 if (next - i <= blockSize) {
-                    // The needle's line ends within the block, its LF among
-                    // those counted below; the rest of the block is searched on.
+                    // The needle's line ends within the block, its counted
+                    // line end among those counted below, a lone CR of LF mode
+                    // counted here; the rest of the block is searched on.
+                    if (!crMode && p.bytes[next - 1] == '\r') ++ends.counted;
                     found = next - i == blockSize ? 0 : found & (~uint64_t{0} << (next - i));
                     continue;
                 }
                 // The line ends beyond the block: the search goes on from its
-                // end, and its LF is the only one between.
-                ++ends.counted;
+                // end, and its line end is the only one between, unless the CR
+                // of a CR LF is the block's last byte and counted with it.
+                if (!(crMode && next - i == blockSize + 1 && p.bytes[next - 1] == '\n')) ++ends.counted;
                 following = next;
                 break;
             }
@@ -402,12 +458,17 @@ int skipQuiet(LinePass& p, int from, const Probe& probe, const Vectors& v, LineE
     return skipBytes(p, i, knownStart, probe, v, ends);
 }
 
+template <bool crMode>
 int skipQuiet(LinePass& p, int from, const Probe& probe, const Vectors& v, LineEnds& ends) {
     if (probe.firstCaseBit != 0)
-        return probe.furtherCaseBit != 0 ? skipQuiet<true, true>(p, from, probe, v, ends)
-                                         : skipQuiet<true, false>(p, from, probe, v, ends);
-    return probe.furtherCaseBit != 0 ? skipQuiet<false, true>(p, from, probe, v, ends)
-                                     : skipQuiet<false, false>(p, from, probe, v, ends);
+        return probe.furtherCaseBit != 0 ? skipQuiet<true, true, crMode>(p, from, probe, v, ends)
+                                         : skipQuiet<true, false, crMode>(p, from, probe, v, ends);
+    return probe.furtherCaseBit != 0 ? skipQuiet<false, true, crMode>(p, from, probe, v, ends)
+                                     : skipQuiet<false, false, crMode>(p, from, probe, v, ends);
+}
+
+int skipQuiet(LinePass& p, int from, const Probe& probe, const Vectors& v, LineEnds& ends) {
+    return v.crMode ? skipQuiet<true>(p, from, probe, v, ends) : skipQuiet<false>(p, from, probe, v, ends);
 }
 
 #else
@@ -419,12 +480,20 @@ int skipQuiet(LinePass& p, int from, const Probe& probe, const Vectors& v, LineE
 
 #endif
 
+// Whether the text's lines end with a CR alone, as the first line's does.
+bool linesEndWithCr(const LinePass& p) {
+    int j = p.lineStart;
+    while (j < p.end && !isLineEnd(p.bytes[j])) ++j;
+    return j + 1 < p.end && p.bytes[j] == '\r' && p.bytes[j + 1] != '\n';
+}
+
 void pass(LinePass& p) {
     const Probe probe = probeFor(p.needle, p.length);
-    const Vectors vectors(probe, p.needle, p.length);
+    const Vectors vectors(probe, p.needle, p.length, linesEndWithCr(p));
     LineEnds ends;
     int stop = skipQuiet(p, p.lineStart, probe, vectors, ends);
     passLinesBefore(p, stop, ends, vectors);
+    if (vectors.crMode && p.lines > 0) p.carriageReturns = true;
 }
 
 }  // namespace

@@ -16,15 +16,15 @@ struct LinePass {
     bool digitAfter;     // a line that holds the needle matters only with a digit after it
     int lineStart;       // in: where to begin, a line's start; out: the first line not passed
     int lines;           // out: lines passed
-    bool carriageReturns;   // out: some line passed ends with CR LF
+    bool carriageReturns;   // out: some line passed ends with CR LF or a CR alone
 };
 
 // Passes the whole lines from lineStart that cannot hold the needle among their
 // first 255 characters (with digitAfter: that hold no digit after its first
 // occurrence there). Stops before the first line that may, before a line with a
-// Ctrl-Z or a CR that is not the first half of a CR LF, and before the last
-// line when the buffer does not hold its end. So every line passed ends with an
-// LF or a CR LF. In steps of 16 bytes (or of one, without vectors), and in
+// Ctrl-Z, and before the last line when the buffer does not hold its end (a CR
+// at the buffer's end may be half of a CR LF). So every line passed ends with
+// an LF, a CR LF or a CR. In steps of 16 bytes (or of one, without vectors), and in
 // steps of 32 where the processor has AVX2 and the program carries that build:
 // the two give the same results.
 void passPlainLinesNarrow(LinePass& p);

@@ -143,9 +143,10 @@ struct ReadAhead {
 };
 ReadAhead readAhead(TextFile& file);
 // Takes the first `count` bytes read ahead as read. They must be whole lines,
-// each ending with an LF or a CR LF (with crLf, some of them end with CR LF);
-// with `copy`, they are written to it as lines with the host's line end.
-void takeWholeLines(TextFile& file, int count, bool crLf, TextFile* copy);
+// each ending with an LF, a CR LF or a CR (with carriageReturns, some of them
+// end with a CR); with `copy`, they are written to it as lines with the host's
+// line end.
+void takeWholeLines(TextFile& file, int count, bool carriageReturns, TextFile* copy);
 bool endOfText(TextFile& file);
 void writeText(TextFile& file, const char* bytes, int count);
 void writeLineEnd(TextFile& file);

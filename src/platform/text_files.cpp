@@ -199,19 +199,35 @@ void writeStraight(TextFile& copy, const char* bytes, int count) {
     writeText(copy, bytes + straight, count - straight);
 }
 
-// Lines passed whole, each ending with an LF or a CR LF, written with the
-// host's line end in place of their own; in one piece where they are the same.
-void copyPassedLines(TextFile& copy, const char* bytes, int count, bool crLf) {
-    if (!crLf && std::strcmp(host::lineEnd, "\n") == 0) return writeStraight(copy, bytes, count);
-    const char* end = bytes + count;
+// Lines passed whole, each ending with an LF, a CR LF or a CR, written with the
+// host's line end in place of their own, in as few pieces as it takes. They
+// lie in the read buffer and are read no more, so a CR that ends a line alone
+// becomes the LF there.
+void copyPassedLines(TextFile& copy, char* bytes, int count, bool carriageReturns) {
+    char* end = bytes + count;
+    if (std::strcmp(host::lineEnd, "\n") == 0) {
+        char* piece = bytes;
+        for (char* at = bytes; carriageReturns && at < end; ++at) {
+            at = static_cast<char*>(std::memchr(at, '\r', static_cast<size_t>(end - at)));
+            if (!at) break;
+            if (at + 1 < end && at[1] == '\n') {
+                // The CR of a CR LF goes: what lies before it is one piece.
+                writeStraight(copy, piece, static_cast<int>(at - piece));
+                piece = at + 1;
+                continue;
+            }
+            *at = '\n';
+        }
+        return writeStraight(copy, piece, static_cast<int>(end - piece));
+    }
     while (bytes < end && !ioFailed) {
-        const char* lineEnd = static_cast<const char*>(std::memchr(bytes, '\n', static_cast<size_t>(end - bytes)));
-        if (!lineEnd) return;   // cannot happen: every line passed has its end
-        int length = static_cast<int>(lineEnd - bytes);
-        if (length > 0 && bytes[length - 1] == '\r') --length;
-        writeText(copy, bytes, length);
+        char* lineEnd = bytes;
+        while (lineEnd < end && *lineEnd != '\n' && *lineEnd != '\r') ++lineEnd;
+        if (lineEnd == end) return;   // cannot happen: every line passed has its end
+        writeText(copy, bytes, static_cast<int>(lineEnd - bytes));
         writeLineEnd(copy);
         bytes = lineEnd + 1;
+        if (*lineEnd == '\r' && bytes < end && *bytes == '\n') ++bytes;
     }
 }
 
@@ -222,9 +238,9 @@ ReadAhead readAhead(TextFile& file) {
     return {file.buffer + file.bufferStart, file.bufferEnd - file.bufferStart};
 }
 
-void takeWholeLines(TextFile& file, int count, bool crLf, TextFile* copy) {
+void takeWholeLines(TextFile& file, int count, bool carriageReturns, TextFile* copy) {
     if (count <= 0) return;
-    if (copy) copyPassedLines(*copy, file.buffer + file.bufferStart, count, crLf);
+    if (copy) copyPassedLines(*copy, file.buffer + file.bufferStart, count, carriageReturns);
     file.bufferStart += count;
 }
 

@@ -124,7 +124,9 @@ TEST_F(LinePassTest, PassesOnlyLinesThatCannotMatter) {
         {"the needle beyond a long line's head", head255 + "prog.c 12\nz\n", "PROG.C", true, 1},
         {"a line of exactly 255", std::string(243, 'y') + "prog.c: none\nz\n", "PROG.C", true, 2},
         {"a line of 256", std::string(244, 'y') + "prog.c: none\nz\n", "PROG.C", true, 1},
-        {"a lone CR ends the lines passed", "a\nb\rc\nd\n", "PROG.C", true, 3},
+        {"a lone CR ends a line like an LF", "a\nb\rc\nd\n", "PROG.C", true, 4},
+        {"lines that all end with a CR alone", "a\rb\rprog.c: none\rc\rd", "PROG.C", true, 4},
+        {"a CR at the end of what is read may be half of a CR LF", "a\rb\r", "PROG.C", true, 1},
         {"a Ctrl-Z ends the lines passed", "a\nb\x1A" "c\n", "PROG.C", true, 1},
         {"the last line without a line end", "a\nb", "PROG.C", true, 1},
         {"empty and short lines", "\n\na\nbb\n", "PROG.C", true, 4},
@@ -175,11 +177,17 @@ TEST_F(LinePassTest, RandomTextsGiveTheSameLines) {
 }
 
 TEST_F(LinePassTest, BulkOfPlainLinesGoesInOneStep) {
-    std::string text;
-    for (int i = 0; i < 20000; ++i) text += "src/util/other" + std::to_string(i) + ".c:12:5: warning: unused\n";
-    text += "prog.c:3:1: error: here\n";
-    // All but the few lines that reach across the end of a buffer.
-    EXPECT_GT(expectSameAsLineByLine(text, "PROG.C", true, true), 19950);
+    for (const char* lineEnd : {"\n", "\r", "\r\n"}) {
+        SCOPED_TRACE(lineEnd[0] == '\n' ? "LF" : lineEnd[1] ? "CR LF" : "CR");
+        std::string text;
+        for (int i = 0; i < 20000; ++i)
+            text += "src/util/other" + std::to_string(i) + ".c:12:5: warning: unused" + lineEnd;
+        text += std::string("prog.c:3:1: error: here") + lineEnd;
+        // All but the few lines that reach across the end of a buffer, whatever
+        // ends them: a file of CR-ended lines goes as quickly as one of LFs.
+        EXPECT_GT(expectSameAsLineByLine(text, "PROG.C", true, true), 19950);
+        EXPECT_GT(expectSameAsLineByLine(text, "PROG.C", true, false), 19950);
+    }
 }
 
 // The scan in steps of 32 bytes against the one in steps of 16, from every
