@@ -25,7 +25,7 @@ namespace {
 
 constexpr char endOfFileMark = 26;
 constexpr int lineHead = 255;   // the part of a line that is scanned
-constexpr int blockSize = 64;   // bytes looked at in one step of the search
+[[maybe_unused]] constexpr int blockSize = 64;   // bytes looked at in one step of the search (vectors only)
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 bool isLetter(char c) { return c >= 'A' && c <= 'Z'; }

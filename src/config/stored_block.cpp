@@ -12,19 +12,25 @@ bool holdsMarker(const unsigned char* image, const Text<24>& marker) {
            std::memcmp(image + 1, marker.data(), static_cast<size_t>(marker.size())) == 0;
 }
 
-bool readStoredImage(platform::ByteFile& file, unsigned char* image) {
+bool readStoredImage(platform::ByteFile& file, const Text<24>& marker, unsigned char* image) {
     int32_t blockStart = 0;
-    if (!findPatchArea(file, config.marker, &blockStart) || !endMarkerFollows(file, blockStart)) return false;
+    if (!findPatchArea(file, marker, &blockStart) || !endMarkerFollows(file, blockStart)) return false;
     int count = platform::readBytes(file, image, configBlockSize);
     if (platform::ioFailurePending() || count != configBlockSize) return false;
     // The search does not look at the byte before the marker; a block the
     // program itself wrote always has its length byte there.
-    return holdsMarker(image, config.marker);
+    return holdsMarker(image, marker);
 }
 
 }  // namespace
 
 bool loadStoredBlock() {
+    Text<24> marker;
+    marker.assign(patchAreaMarker);
+    // Where the loader brings the block in with the image, `config` is it.
+    if constexpr (platform::storedBlockLoadedWithImage)
+        return holdsMarker(reinterpret_cast<const unsigned char*>(&config), marker);
+
     // Start-up is quiet: a missing or unreadable block only means that the
     // compiled-in defaults stay, and no failure may reach later file operations.
     static unsigned char image[configBlockSize];
@@ -32,7 +38,7 @@ bool loadStoredBlock() {
     platform::openOwnExecutable(file);
     bool loaded = false;
     if (!platform::ioFailurePending()) {
-        loaded = readStoredImage(file, image);
+        loaded = readStoredImage(file, marker, image);
         platform::closeBytes(file);
     }
     platform::takeIoFailure();

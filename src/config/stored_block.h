@@ -3,6 +3,8 @@
 
 #include "core/config_block.h"
 
-// Loads the stored block into `config`; a file without one (a stripped copy)
-// leaves the compiled-in defaults. Returns whether a stored block was found.
+// Loads the stored block into `config`; returns whether a stored block was
+// found. Without one (a stripped copy) `config` is left as it was, for the
+// compiled-in defaults. On MS-DOS the block came into `config` with the
+// program's image, and is only checked.
 bool loadStoredBlock();

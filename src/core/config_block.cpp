@@ -2,7 +2,9 @@
 
 #include <cstring>
 
-ConfigBlock config;
+// Initialised as a constant, so that no constructor runs at start-up: on
+// MS-DOS the loader has put the stored block into this very object already.
+constinit ConfigBlock config{};
 
 namespace {
 

@@ -74,8 +74,7 @@ void compileSourceFile() {
 int runProgram() {
     platform::StartupNotice startupError;
     reportStartupWarnings(startupError);
-    setBuiltinDefaults(config);
-    loadStoredBlock();
+    if (!loadStoredBlock()) setBuiltinDefaults(config);
     initRunState();
     parseCommandLine();
     if (startupError.isError) reportMessage(MessageKind::Error, startupError.text);

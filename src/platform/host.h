@@ -46,7 +46,11 @@ extern const bool hostTextEndsAtCtrlZ;
 // ---- Work files ---------------------------------------------------------------
 
 // Room for a host directory name, with its terminating NUL.
+#ifdef ZAV_MSDOS
+constexpr int directoryCapacity = 80;
+#else
 constexpr int directoryCapacity = 4096;
+#endif
 
 // Whether two names that do not expand alike still reach one file (two drives
 // over one directory, links).

@@ -45,6 +45,16 @@ const char* usageNote();
 
 [[noreturn]] void exitProcess(int code);
 
+// Whether the loader brings the stored configuration block into memory with
+// the program's image, right where the object that holds the configuration
+// lies (MS-DOS, where the linker puts it at the image's end): then it is read
+// in place. Elsewhere it is read from the executable's tail.
+#ifdef ZAV_MSDOS
+constexpr bool storedBlockLoadedWithImage = true;
+#else
+constexpr bool storedBlockLoadedWithImage = false;
+#endif
+
 // ---- Environment --------------------------------------------------------
 
 // The value of a variable, empty when it is unset. On POSIX, PATH and TMP are
@@ -85,6 +95,15 @@ bool ioFailurePending();
 
 // ---- Text files -----------------------------------------------------------
 
+// The buffer of each text file. MS-DOS keeps code, data and stack in one
+// segment of 64 KiB, which the program's four text files share with the rest;
+// elsewhere a large buffer makes long error files cheap to copy.
+#ifdef ZAV_MSDOS
+constexpr int textBufferSize = 2048;
+#else
+constexpr int textBufferSize = 1 << 20;
+#endif
+
 // Lines end at CR, LF or CR LF. A line is cut at 255 characters and the rest
 // of it skipped. Lines written end with the host's line end.
 struct TextFile {
@@ -98,7 +117,7 @@ struct TextFile {
     int blockSize;      // of each read or write: grows while the file proves long
     // Aligned: reads into a buffer that starts within a cache line cost several
     // times as much on some hosts.
-    alignas(64) char buffer[1 << 20];
+    alignas(64) char buffer[textBufferSize];
 };
 
 // What ends a text file besides its physical end. Dos: a Ctrl-Z (code 26), as

@@ -17,11 +17,11 @@ namespace {
 bool ioFailed = false;
 
 constexpr char endOfFileMark = 26;
-constexpr int textBufferSize = static_cast<int>(sizeof(TextFile::buffer));
-// A file is read and written in blocks of 64 KiB at first, twice as large after
-// each whole block up to the whole buffer: a short file costs no more reading
-// or memory than before, a long one far fewer and larger calls to the host.
-constexpr int firstBlockSize = 1 << 16;
+// A file is read and written in blocks of 64 KiB at first (or the whole buffer
+// where it is smaller), twice as large after each whole block up to the whole
+// buffer: a short file costs no more reading or memory than before, a long one
+// far fewer and larger calls to the host.
+constexpr int firstBlockSize = textBufferSize < (1 << 16) ? textBufferSize : 1 << 16;
 static_assert(textBufferSize % firstBlockSize == 0);
 
 void growBlock(TextFile& file) {
@@ -176,7 +176,8 @@ void copyRestOfLine(TextFile& from, TextFile& to) {
 
 namespace {
 
-constexpr int pageSize = 4096;
+// A memory page, or the whole buffer where that is smaller (MS-DOS).
+constexpr int pageSize = firstBlockSize < 4096 ? firstBlockSize : 4096;
 static_assert(firstBlockSize % pageSize == 0);
 
 // A long stretch goes to the file from where it lies, without passing through

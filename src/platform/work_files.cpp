@@ -9,6 +9,12 @@
 
 namespace platform {
 
+namespace {
+
+void copyName(char* to, const char* from) { std::memcpy(to, from, std::strlen(from) + 1); }
+
+}  // namespace
+
 bool namesSameFile(const FileName& a, const FileName& b) {
     FileName fullA;
     FileName fullB;
@@ -29,8 +35,8 @@ LockResult lockWorkFiles(WorkLock& lock, const FileName* names, int count, bool 
         int at = 0;
         while (at < distinct && std::strcmp(directories[at], directory) < 0) ++at;
         if (at < distinct && std::strcmp(directories[at], directory) == 0) continue;
-        for (int k = distinct; k > at; --k) std::strcpy(directories[k], directories[k - 1]);
-        std::strcpy(directories[at], directory);
+        for (int k = distinct; k > at; --k) copyName(directories[k], directories[k - 1]);
+        copyName(directories[at], directory);
         ++distinct;
     }
     lock.count = 0;

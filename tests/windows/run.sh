@@ -112,6 +112,13 @@ zav "$ZAV_EXE"
 expect_rc 0
 expect_bytes "$CASE/out/stdout" help.out
 
+# A switch error: the Error, the pause, then the usage screen.
+current="switch error"
+fresh_case
+zav "$ZAV_EXE" /X prog.pas
+expect_rc 129
+expect_bytes "$CASE/out/stdout" switch-error.out
+
 # The ruler in the code page's line character, the pause between the pages
 # passed at once, since standard input is no console.
 current="defaults listing"

@@ -1,0 +1,44 @@
+// BLKCOPY.COM, for bench/dosbox.sh: copies C:\IN.LST to C:\OUT.LST through
+// DOS reads and writes of 2 KB, the blocks of ZAV.EXE's text files: a copy
+// made by a DOS program, which DOSBox emulates as it emulates ZAV.
+    .code16
+    .text
+    .globl _start
+_start:
+    movw $0x3D00, %ax
+    movw $source, %dx
+    int $0x21
+    jc .Lend
+    movw %ax, %si
+    movb $0x3C, %ah
+    xorw %cx, %cx
+    movw $target, %dx
+    int $0x21
+    jc .Lend
+    movw %ax, %di
+.Lblock:
+    movw %si, %bx
+    movw $2048, %cx
+    movw $buffer, %dx
+    movb $0x3F, %ah
+    int $0x21
+    jc .Lclose
+    orw %ax, %ax
+    jz .Lclose
+    movw %ax, %cx
+    movw %di, %bx
+    movb $0x40, %ah
+    int $0x21
+    jmp .Lblock
+.Lclose:
+    movw %di, %bx
+    movb $0x3E, %ah
+    int $0x21
+.Lend:
+    movw $0x4C00, %ax
+    int $0x21
+source:
+    .asciz "C:\\IN.LST"
+target:
+    .asciz "C:\\OUT.LST"
+buffer:

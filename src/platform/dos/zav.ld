@@ -1,0 +1,59 @@
+/* MS-DOS build only: the layout of ZAV.EXE, a COM image in one segment.
+ * DOS loads the file at offset 100h, after the PSP; the start-up routine
+ * (start.S) comes first. The configuration block is the last initialised
+ * data: the build appends it, with its end marker, to the flat image, so
+ * that it lies at the end of the file, where /C looks for it, and in memory
+ * right where the object `config` is, which the program reads in place.
+ * Then come the uninitialised data and the stack; the program's memory
+ * block ends there. */
+
+OUTPUT_FORMAT("elf32-i386")
+ENTRY(_start)
+
+STACK_SIZE = 4096;
+CONFIG_BLOCK_SIZE = 3492;
+END_MARKER_SIZE = 16;
+
+SECTIONS
+{
+    . = 0x100;
+    .text : {
+        KEEP(*(.text.start))
+        *(.text .text.*)
+    }
+    .rodata : {
+        *(.rodata .rodata.*)
+    }
+    .init_array : {
+        __init_array_start = .;
+        KEEP(*(SORT_BY_INIT_PRIORITY(.init_array.*) .init_array))
+        __init_array_end = .;
+    }
+    .data : {
+        *(.data .data.*)
+    }
+    __image_end = .;
+
+    /* Not in the flat image: the build appends the block there. */
+    .config_block (NOLOAD) : {
+        KEEP(*(.bss.config))
+        . += END_MARKER_SIZE;
+    }
+    ASSERT(ADDR(.config_block) == __image_end, "the block must follow the image directly")
+    ASSERT(SIZEOF(.config_block) == CONFIG_BLOCK_SIZE + END_MARKER_SIZE, "the block is 3492 bytes and its end marker 16")
+
+    .bss (NOLOAD) : {
+        __bss_start = .;
+        *(.bss .bss.* COMMON)
+        __bss_end = .;
+    }
+    . = ALIGN(16);
+    . += STACK_SIZE;
+    __stack_top = .;
+    __paragraphs = __stack_top / 16;
+    ASSERT(__stack_top <= 0xFFF0, "code, data and stack must fit in one 64 KiB segment")
+
+    /DISCARD/ : {
+        *(.comment .note .note.* .eh_frame .eh_frame_hdr)
+    }
+}

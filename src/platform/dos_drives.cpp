@@ -1,0 +1,133 @@
+// MS-DOS only: names and the directory search. Drive letters, backslashes and
+// the current directory of each drive are the system's own (functions 19h
+// and 47h), so names pass through untranslated; only the case of a to z and
+// the "." and ".." steps are the program's to settle.
+#include "base/path_steps.h"
+#include "platform/dos_host.h"
+#include "platform/platform.h"
+
+#include <cstring>
+
+namespace platform {
+
+namespace {
+
+// A full path under construction: a drive's current directory (at most 64
+// characters as DOS gives it) and a name of the program.
+constexpr int workCapacity = 64 + 256 + 8;
+char expansion[workCapacity];
+char currentDirectory[64];
+
+// The disk transfer area that the directory search fills in.
+char searchResult[43];
+
+char currentDrive() {
+    dos::Registers r{0x1900, 0, 0, 0, 0, 0};
+    dos::callDos(r);
+    return static_cast<char>('A' + (r.ax & 0xFF));
+}
+
+// The current directory of the drive below its root ("DIR\SUB", no leading
+// backslash; empty at the root, and for a drive DOS does not know).
+const char* currentDirectoryOf(char letter, int& length) {
+    length = 0;
+    dos::Registers r{0x4700, 0, 0, static_cast<uint16_t>(letter - 'A' + 1), dos::offsetOf(currentDirectory), 0};
+    if (letter < 'A' || letter > 'Z' || !dos::callDos(r)) return currentDirectory;
+    const void* end = std::memchr(currentDirectory, '\0', sizeof currentDirectory);
+    length = end ? static_cast<int>(static_cast<const char*>(end) - currentDirectory) : 0;
+    return currentDirectory;
+}
+
+// Whether the name is the root of a drive, which has no directory entry of
+// its own for the search to find.
+bool namesDriveRoot(const char* name) {
+    return name[0] != '\0' && name[1] == ':' && isPathSeparator(name[2]) && name[3] == '\0';
+}
+
+// The search would take these for wildcards and find a name that no file has;
+// they are never part of a file's name on DOS.
+bool holdsWildcard(const char* name) {
+    for (; *name; ++name)
+        if (*name == '*' || *name == '?') return true;
+    return false;
+}
+
+}  // namespace
+
+bool expandFullPath(const char* name, int length, FileName& out) {
+    out.clear();
+    if (length < 0) length = 0;
+    if (length > 255) length = 255;
+    if (std::memchr(name, '\0', static_cast<size_t>(length))) return false;
+
+    int p = 0;
+    char letter;
+    if (length >= 2 && name[1] == ':') {
+        letter = upcaseChar(name[0]);
+        p = 2;
+    } else {
+        letter = currentDrive();
+    }
+
+    int n = 0;
+    expansion[n++] = letter;
+    expansion[n++] = ':';
+    bool rooted = p < length && isPathSeparator(name[p]);
+    if (!rooted) {
+        int dirLength;
+        const char* dir = currentDirectoryOf(letter, dirLength);
+        if (!appendPathSteps(dir, dirLength, true, expansion, n, workCapacity)) return false;
+    }
+    if (!appendPathSteps(name + p, length - p, true, expansion, n, workCapacity)) return false;
+    bool endsWithSeparator = length > p && isPathSeparator(name[length - 1]);
+    if (n == 2 || (endsWithSeparator && expansion[n - 1] != '\\')) expansion[n++] = '\\';
+    out.assign(expansion, n);
+    return n <= FileName::capacity;
+}
+
+// IOCTL 4409h asks about the drive without touching its disk: a drive DOS
+// does not know is error 0Fh; any other answer is a drive that exists.
+bool driveExists(char letter) {
+    letter = upcaseChar(letter);
+    if (letter < 'A' || letter > 'Z') return false;
+    dos::Registers r{0x4409, static_cast<uint16_t>(letter - 'A' + 1), 0, 0, 0, 0};
+    constexpr uint16_t invalidDrive = 0x0F;
+    return dos::callDos(r) || r.ax != invalidDrive;
+}
+
+// Find first (4Eh) admits plain files always, and a hidden, system or
+// directory entry only when the mask names each of those attributes it has:
+// the rule the program's masks are made for.
+bool entryExists(const FileName& dosName, int attributeMask) {
+    char name[dos::nameCapacity];
+    if (!dos::terminatedName(dosName, name) || name[0] == '\0' || holdsWildcard(name)) return false;
+    if (namesDriveRoot(name)) return driveExists(name[0]) && (attributeMask & attrDirectory);
+    dos::Registers dta{0x1A00, 0, 0, dos::offsetOf(searchResult), 0, 0};
+    dos::callDos(dta);
+    dos::Registers r{0x4E00, 0, static_cast<uint16_t>(attributeMask), dos::offsetOf(name), 0, 0};
+    return dos::callDos(r);
+}
+
+}  // namespace platform
+
+namespace platform::host {
+
+// DOS's own resolution sees through SUBST and JOIN.
+bool sameHostFile(const FileName& a, const FileName& b) {
+    char trueA[dos::trueNameCapacity];
+    char trueB[dos::trueNameCapacity];
+    return dos::trueName(a, trueA) && dos::trueName(b, trueB) && std::strcmp(trueA, trueB) == 0;
+}
+
+}  // namespace platform::host
+
+namespace platform::dos {
+
+bool trueName(const FileName& name, char (&out)[trueNameCapacity]) {
+    char given[nameCapacity];
+    if (!terminatedName(name, given) || given[0] == '\0') return false;
+    Registers r{0x6000, 0, 0, 0, offsetOf(given), offsetOf(out)};
+    return callDos(r);
+}
+
+}  // namespace platform::dos

@@ -1,0 +1,241 @@
+// MS-DOS only: the raw file operations under the portable text files, byte
+// files, delete and rename, by handle (functions 3Ch to 43h, 56h). Every
+// failure is left pending for the caller; a critical error (a drive not
+// ready, a write-protected disk) fails the call, through the start-up's
+// int 24h handler, and is left pending like any other.
+#include "base/path_split.h"
+#include "platform/dos_host.h"
+#include "platform/host.h"
+#include "platform/platform.h"
+
+#include <cstring>
+
+namespace platform {
+
+namespace {
+
+void fail() { host::noteIoFailure(); }
+
+constexpr uint16_t attributeDirectory = 0x10;
+constexpr uint16_t attributeVolumeLabel = 0x08;
+
+// The attributes of the named entry (function 4300h), or the DOS error code.
+bool readAttributes(const char* name, uint16_t& attributes) {
+    dos::Registers r{0x4300, 0, 0, dos::offsetOf(name), 0, 0};
+    bool found = dos::callDos(r);
+    attributes = found ? r.cx : r.ax;
+    return found;
+}
+
+// Opens with the access mode of function 3Dh (0 reading, 2 reading and
+// writing) a file that is neither a directory nor a device: a directory has
+// no bytes, and a device (CON) could keep the reading waiting for ever.
+intptr_t openPlainFile(const FileName& dosName, uint8_t access) {
+    char name[dos::nameCapacity];
+    if (!dos::terminatedName(dosName, name)) return host::noHandle;
+    uint16_t attributes = 0;
+    if (readAttributes(name, attributes) && (attributes & attributeDirectory)) return host::noHandle;
+    dos::Registers r{static_cast<uint16_t>(0x3D00 | access), 0, 0, dos::offsetOf(name), 0, 0};
+    if (!dos::callDos(r)) return host::noHandle;
+    uint16_t handle = r.ax;
+    if (dos::isDevice(handle)) {
+        host::closeHandle(handle);
+        return host::noHandle;
+    }
+    return handle;
+}
+
+// Moves the file pointer (function 42h) and gives the new position.
+bool movePointer(intptr_t handle, uint8_t origin, int32_t offset, int32_t& position) {
+    uint32_t to = static_cast<uint32_t>(offset);
+    dos::Registers r{static_cast<uint16_t>(0x4200 | origin), static_cast<uint16_t>(handle),
+                     static_cast<uint16_t>(to >> 16), static_cast<uint16_t>(to & 0xFFFF), 0, 0};
+    if (!dos::callDos(r)) return false;
+    position = static_cast<int32_t>((static_cast<uint32_t>(r.dx) << 16) | r.ax);
+    return true;
+}
+
+bool renameFile(const char* from, const char* to) {
+    dos::Registers r{0x5600, 0, 0, dos::offsetOf(from), 0, dos::offsetOf(to)};
+    return dos::callDos(r);
+}
+
+bool removeFile(const char* name) {
+    dos::Registers r{0x4100, 0, 0, dos::offsetOf(name), 0, 0};
+    return dos::callDos(r);
+}
+
+}  // namespace
+
+// ---- Raw operations under the text files --------------------------------------
+
+namespace host {
+
+const char lineEnd[] = "\r\n";
+const bool hostTextEndsAtCtrlZ = true;
+
+intptr_t openExisting(const FileName& dosName) { return openPlainFile(dosName, 0); }
+
+intptr_t createFile(const FileName& dosName) {
+    char name[dos::nameCapacity];
+    if (!dos::terminatedName(dosName, name)) return noHandle;
+    dos::Registers r{0x3C00, 0, 0, dos::offsetOf(name), 0, 0};
+    if (!dos::callDos(r)) return noHandle;
+    return r.ax;
+}
+
+int readSome(intptr_t handle, char* bytes, int count) {
+    dos::Registers r{0x3F00, static_cast<uint16_t>(handle), static_cast<uint16_t>(count), dos::offsetOf(bytes), 0, 0};
+    if (!dos::callDos(r)) return -1;
+    return r.ax;
+}
+
+int writeSome(intptr_t handle, const char* bytes, int count) {
+    // Function 40h with a count of 0 would cut the file at the file pointer.
+    if (count <= 0) return -1;
+    dos::Registers r{0x4000, static_cast<uint16_t>(handle), static_cast<uint16_t>(count), dos::offsetOf(bytes), 0, 0};
+    if (!dos::callDos(r) || r.ax == 0) return -1;   // 0 bytes: the disk is full
+    return r.ax;
+}
+
+bool closeHandle(intptr_t handle) {
+    dos::Registers r{0x3E00, static_cast<uint16_t>(handle), 0, 0, 0, 0};
+    return dos::callDos(r);
+}
+
+}  // namespace host
+
+// ---- Byte files -------------------------------------------------------------
+
+// A read-only file refuses this; the running program's own file does not.
+void openForUpdate(ByteFile& file, const FileName& dosName) {
+    file.handle = openPlainFile(dosName, 2);
+    if (file.handle == host::noHandle) fail();
+}
+
+void openOwnExecutable(ByteFile& file) {
+    FileName own;
+    ownExecutableName(own);
+    file.handle = own.empty() ? host::noHandle : openPlainFile(own, 0);
+    if (file.handle == host::noHandle) fail();
+}
+
+// The size is where the pointer stands at the end; it goes back afterwards.
+int32_t fileSize(ByteFile& file) {
+    int32_t position = 0;
+    int32_t size = 0;
+    int32_t back = 0;
+    if (file.handle == host::noHandle || !movePointer(file.handle, 1, 0, position) ||
+        !movePointer(file.handle, 2, 0, size) || !movePointer(file.handle, 0, position, back)) {
+        fail();
+        return 0;
+    }
+    return size;
+}
+
+void seekTo(ByteFile& file, int32_t position) {
+    int32_t at = 0;
+    if (file.handle == host::noHandle || position < 0 || !movePointer(file.handle, 0, position, at)) fail();
+}
+
+// ---- Whole files --------------------------------------------------------------
+
+void deleteFile(const FileName& dosName) {
+    char name[dos::nameCapacity];
+    if (!dos::terminatedName(dosName, name) || !removeFile(name)) fail();
+}
+
+// DOS renames only onto a name that is free. The target steps aside under a
+// name of its own first, the file takes its place, and only then is the old
+// target removed: whichever step fails, the target's name holds the old file
+// or the new one. A name aside that is taken already (left by a run that was
+// stopped between the steps) is not touched, and the target stays as it is.
+void replaceFile(const FileName& from, const FileName& to) {
+    char fromName[dos::nameCapacity];
+    char toName[dos::nameCapacity];
+    if (!dos::terminatedName(from, fromName) || !dos::terminatedName(to, toName)) return fail();
+    if (renameFile(fromName, toName)) return;   // there was no target
+
+    PathParts parts;
+    splitPath(to, parts);
+    FileName aside;
+    aside.assign(parts.directory);
+    aside.append(parts.name);
+    aside.append(".$$~");
+    char asideName[dos::nameCapacity];
+    if (!dos::terminatedName(aside, asideName) || aside.equals(to) || !renameFile(toName, asideName)) return fail();
+    if (!renameFile(fromName, toName)) {
+        renameFile(asideName, toName);
+        return fail();
+    }
+    removeFile(asideName);
+}
+
+// Function 5Bh creates only a new file. The bytes go across in blocks; the
+// attributes follow once they are written (a read-only copy could not be
+// written).
+void copyFile(const FileName& from, const FileName& to) {
+    char fromName[dos::nameCapacity];
+    char toName[dos::nameCapacity];
+    uint16_t attributes = 0;
+    if (!dos::terminatedName(from, fromName) || !dos::terminatedName(to, toName) ||
+        !readAttributes(fromName, attributes))
+        return fail();
+    intptr_t source = openPlainFile(from, 0);
+    if (source == host::noHandle) return fail();
+    dos::Registers create{0x5B00, 0, 0, dos::offsetOf(toName), 0, 0};
+    if (!dos::callDos(create)) {
+        host::closeHandle(source);
+        return fail();
+    }
+    intptr_t target = create.ax;
+    char block[512];
+    bool whole = true;
+    for (int n; whole && (n = host::readSome(source, block, sizeof block)) != 0;)
+        whole = n > 0 && host::writeWhole(target, block, n) == n;
+    host::closeHandle(source);
+    if (!host::closeHandle(target)) whole = false;
+    dos::Registers mode{0x4301, 0, static_cast<uint16_t>(attributes & ~(attributeDirectory | attributeVolumeLabel)),
+                        dos::offsetOf(toName), 0, 0};
+    if (!whole || !dos::callDos(mode)) fail();
+}
+
+bool isRunningProgram(const FileName& dosName) {
+    FileName own;
+    ownExecutableName(own);
+    char named[dos::trueNameCapacity];
+    char running[dos::trueNameCapacity];
+    return !own.empty() && dos::trueName(dosName, named) && dos::trueName(own, running) &&
+           std::strcmp(named, running) == 0;
+}
+
+// DOS keeps a file's time to two seconds, and a compiler that runs within
+// them may well write as many bytes as the last one: only a file that is not
+// there is known for certain.
+FileStamp stampOf(const FileName& dosName) {
+    FileStamp stamp{};
+    char name[dos::nameCapacity];
+    uint16_t answer = 0;
+    if (!dos::terminatedName(dosName, name) || readAttributes(name, answer)) return stamp;
+    stamp.known = answer == dos::errorFileNotFound || answer == dos::errorPathNotFound;
+    return stamp;
+}
+
+}  // namespace platform
+
+namespace platform::dos {
+
+bool terminatedName(const FileName& name, char (&out)[nameCapacity]) {
+    if (std::memchr(name.data(), '\0', static_cast<size_t>(name.size()))) return false;
+    std::memcpy(out, name.data(), static_cast<size_t>(name.size()));
+    out[name.size()] = '\0';
+    return true;
+}
+
+bool isDevice(uint16_t handle) {
+    constexpr uint16_t deviceInformationIsDevice = 0x80;
+    Registers info{0x4400, handle, 0, 0, 0, 0};
+    return !callDos(info) || (info.dx & deviceInformationIsDevice);
+}
+
+}  // namespace platform::dos

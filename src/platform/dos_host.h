@@ -1,0 +1,97 @@
+// MS-DOS only: what the DOS platform files share among themselves and nothing
+// else sees: the call of a DOS service (int 21h) and the few things of the
+// tiny model that the services need. Every function here may assume real-mode
+// MS-DOS 3 or later on a 386, with code, data and stack in one segment
+// (CS = DS = ES = SS), as the start-up routine (dos/start.S) leaves them.
+#pragma once
+
+#include <cstdint>
+
+#include "base/text.h"
+
+namespace platform::dos {
+
+// The registers a DOS service takes and gives back. Pointers are offsets in
+// the program's own segment, which DS and ES hold.
+struct Registers {
+    uint16_t ax;
+    uint16_t bx;
+    uint16_t cx;
+    uint16_t dx;
+    uint16_t si;
+    uint16_t di;
+};
+
+// Calls the DOS service that AH names; true when DOS reports success (carry
+// clear). ES stays the program's segment: no service called this way may
+// change it.
+inline bool callDos(Registers& r) {
+    // Copies, so that no register is left over to address r with.
+    uint16_t ax = r.ax, bx = r.bx, cx = r.cx, dx = r.dx, si = r.si, di = r.di;
+    bool failed;
+    asm volatile("int $0x21\n\tsetc %b6"
+                 : "+a"(ax), "+b"(bx), "+c"(cx), "+d"(dx), "+S"(si), "+D"(di), "=m"(failed)
+                 :
+                 : "memory", "cc");
+    r = {ax, bx, cx, dx, si, di};
+    return !failed;
+}
+
+// A pointer of the program as the 16-bit offset DOS takes.
+inline uint16_t offsetOf(const void* p) { return static_cast<uint16_t>(reinterpret_cast<uintptr_t>(p)); }
+
+// The program's own segment (that of its PSP, code and data alike).
+inline uint16_t ownSegment() {
+    uint16_t segment;
+    asm("movw %%ds, %0" : "=r"(segment));
+    return segment;
+}
+
+// A byte outside the program's segment (the environment), read through FS,
+// which nothing else uses.
+inline char farByte(uint16_t segment, uint16_t offset) {
+    char c;
+    asm volatile("movw %1, %%fs\n\tmovb %%fs:(%2), %0" : "=q"(c) : "r"(segment), "r"(static_cast<uint32_t>(offset)));
+    return c;
+}
+
+// The name as a NUL-terminated string for DOS: false when it holds a NUL of
+// its own (cut there, it would name another file).
+constexpr int nameCapacity = FileName::capacity + 1;
+bool terminatedName(const FileName& name, char (&out)[nameCapacity]);
+
+// The name as DOS resolves it (function 60h: drive, SUBST and JOIN, "." and
+// ".." steps, capitals); false when DOS cannot. The file need not exist.
+constexpr int trueNameCapacity = 128;
+bool trueName(const FileName& name, char (&out)[trueNameCapacity]);
+
+// An open handle of a device (CON, NUL, a printer) rather than a file.
+bool isDevice(uint16_t handle);
+
+// The error code of the last failed call of callDos is in ax on return;
+// these are the ones the files act on.
+constexpr uint16_t errorFileNotFound = 2;
+constexpr uint16_t errorPathNotFound = 3;
+constexpr uint16_t errorAccessDenied = 5;
+constexpr uint16_t errorNotEnoughMemory = 8;
+
+// Swaps the handlers of int 23h and int 24h with the ones set aside: the
+// system's go into place for a child, and the program's back after it.
+void exchangeVectors();
+
+}  // namespace platform::dos
+
+// The start-up routine's parts that the services use (dos/start.S).
+extern "C" {
+// The handlers the start-up installs: int 23h (Ctrl-C, Ctrl-Break) and
+// int 24h (a critical error: the call fails).
+void zavBreakHandler();
+void zavCriticalErrorHandler();
+// Set: the int 23h handler notes an interrupt in zavInterruption (2, the
+// number of SIGINT) and the program goes on; clear: it ends the program.
+extern volatile unsigned char zavInterruptsCaught;
+extern volatile unsigned char zavInterruption;
+// Load and execute (4B00h) with every register and the stack kept; 0, or the
+// DOS error code of a failed start. Its arguments are on the stack.
+[[gnu::regparm(0)]] uint16_t zavExecute(const char* program, const void* parameterBlock);
+}

@@ -1,0 +1,60 @@
+// MS-DOS only: the key wait, with the keyboard services 0Bh (is a keystroke
+// waiting?) and 0Ch (flush the type-ahead, then write a character). Without
+// the console as standard input there is nobody to wait for.
+#include "platform/dos_host.h"
+#include "platform/platform.h"
+
+namespace platform {
+
+namespace {
+
+// IOCTL 4400h: the device information word of standard input.
+constexpr uint16_t isDevice = 0x80;
+constexpr uint16_t isConsoleInput = 0x01;
+
+bool inputIsConsole() {
+    dos::Registers r{0x4400, 0, 0, 0, 0, 0};
+    if (!dos::callDos(r)) return false;
+    return (r.dx & (isDevice | isConsoleInput)) == (isDevice | isConsoleInput);
+}
+
+}  // namespace
+
+// The key waiting in the BIOS type-ahead (int 16h, AH = 01h), without
+// taking it; false when there is none.
+bool peekKey(uint16_t& key) {
+    bool none;
+    asm volatile("movb $0x01, %%ah\n\tint $0x16\n\tsetz %1" : "=a"(key), "=qm"(none) : : "cc");
+    return !none;
+}
+
+// MS-DOS itself calls int 23h when function 0Bh meets a Ctrl-C; the DOS of
+// DOSBox counts it as a key like any other. So a Ctrl-C or a Ctrl-Break
+// waiting when a key is seen is taken and handed to int 23h here.
+void breakOnCtrlC() {
+    uint16_t key;
+    if (!peekKey(key) || ((key & 0xFF) != 3 && key != 0)) return;
+    asm volatile("xorb %%ah, %%ah\n\tint $0x16\n\tint $0x23" : : : "ax", "memory", "cc");
+}
+
+// Function 0Bh answers from the keyboard; on a file it would tell the end of
+// the file instead, and a wait at the end would never end.
+bool keyPressed() {
+    // An interrupt ends the wait: the run stops next, nobody waits for a key.
+    if (zavInterruption != 0 || !inputIsConsole()) return true;
+    dos::Registers r{0x0B00, 0, 0, 0, 0, 0};
+    dos::callDos(r);
+    if ((r.ax & 0xFF) == 0) return false;
+    breakOnCtrlC();
+    return true;
+}
+
+void discardKeys() {
+    if (!inputIsConsole()) return writeConsole("\r", 1);
+    // 0Ch with AL = 06h empties the type-ahead, then writes DL to standard
+    // output as function 06h does: the carriage return.
+    dos::Registers r{0x0C06, 0, 0, '\r', 0, 0};
+    dos::callDos(r);
+}
+
+}  // namespace platform
