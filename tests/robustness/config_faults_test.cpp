@@ -161,6 +161,8 @@ TEST_F(ConfigFaults, AFailedStepLeavesTheRunningProgramWhole) {
          129, Executable::Unchanged},
         {"the copy cannot take the program's place", "rename:ZAV.$$$:1+:EIO",
          error + "I/O problem while attempting to write C:\\ZAV.EXE\n\a", 129, Executable::Unchanged},
+        {"the old program cannot be removed", "unlink:ZAV.$$$:1:EIO",
+         error + "I/O problem while attempting to write C:\\ZAV.EXE\n\a", 129, Executable::Unchanged},
     };
     for (const PatcherCase& c : cases) {
         SCOPED_TRACE(c.what);

@@ -104,6 +104,9 @@ TEST(ErrorFileFaults, EveryFailureEndsTheScanAndLosesNothing) {
         // The macros would point into a copy that is not there.
         {"copy cannot take the error file's place", "rename:ERRORS.$$$:1+:EXDEV", false,
          error + "Error putting the annotated copy in the place of E:ERRORS.LST\n\a", 129, A::AsWritten, M::None},
+        // The two names were swapped; the old file, now under the copy's name, stays.
+        {"the old error file cannot be removed", "unlink:ERRORS.$$$:1:EIO", false,
+         error + "Error putting the annotated copy in the place of E:ERRORS.LST\n\a", 129, A::AsWritten, M::None},
         {"macro source cannot be created", "create:$ZAV$.TMP:1:EACCES", false, sourceError, 129, A::AsWritten,
          M::None},
         {"disk full for the macro source", "write:$ZAV$.TMP:1+:ENOSPC", false, sourceError, 129, A::AsWritten,
