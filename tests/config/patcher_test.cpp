@@ -156,7 +156,7 @@ TEST_F(Patcher, TheRunningProgramConfiguresItsOwnFile) {
 
         const std::string after = fresh.read(c.program);
         ASSERT_EQ(after.size(), before.size());
-        EXPECT_NE(after, before);
+        EXPECT_TRUE(after != before) << "nothing was written";
         struct stat info;
         ASSERT_EQ(::stat(fresh.path(c.program).c_str(), &info), 0);
         EXPECT_EQ(info.st_mode & 07777, 0751u);

@@ -65,7 +65,8 @@ protected:
 
     // A compiler that does what the shell text says, after noting its arguments.
     void compilerDoes(const std::string& script) const {
-        tree.write("bin/tpc", "#!/bin/sh\nprintf '%s\\n' \"$@\" > '" + tree.path("compiler-args") + "'\n" + script, true);
+        tree.write("bin/tpc", "#!/bin/sh\nprintf '%s\\n' \"$@\" > '" + tree.path("compiler-args") + "'\n" + script,
+                   true);
     }
 
     std::string handed() const { return tree.read("handed.txt"); }
@@ -360,7 +361,8 @@ TEST_F(CompileRun, ACtrlZInTheCompilersOutputIsAnOrdinaryByte) {
     Result r = zav({"/P-", "prog.pas"}, "Compiling\nline 3: x := 1; \x1a{ comment }\nPROG.PAS(4,2): Error 5\n");
     EXPECT_EQ(r.out, pasEcho() + qmacTail());
     EXPECT_EQ(r.exitCode, 1);
-    EXPECT_EQ(errorFile(), "Compiling\nline 3: x := 1; \x1a{ comment }\nPROG.PAS(" + marker + "4," + marker + "2): Error 5\n");
+    EXPECT_EQ(errorFile(),
+              "Compiling\nline 3: x := 1; \x1a{ comment }\nPROG.PAS(" + marker + "4," + marker + "2): Error 5\n");
     std::vector<std::string> source = splitLines(handed());
     ASSERT_EQ(source.size(), 7u);
     EXPECT_EQ(source[6], "@1 MacroBegin NextWindow BegLine GotoLine \"3\" Return MakeCtrOfScreen PrevWindow "
@@ -446,8 +448,6 @@ TEST_F(CompileRun, MissingInterpreter) {
     EXPECT_FALSE(tree.exists("handed.txt"));
 }
 
-// A configuration file gives the row a unique string and a lead-in that stands
-// before it: the row number is the first one after the lead-in.
 // The macro compiler's command does not fit: it does not run, and the macro
 // source stays for the user.
 TEST_F(CompileRun, AMacroCompilerCommandTooLongIsNotRun) {
@@ -465,6 +465,8 @@ TEST_F(CompileRun, AMacroCompilerCommandTooLongIsNotRun) {
     EXPECT_FALSE(tree.exists("e/" + macroName.substr(2)));
 }
 
+// A configuration file gives the row a unique string and a lead-in that stands
+// before it: the row number is the first one after the lead-in.
 TEST_F(CompileRun, LeadInFromAConfigurationFile) {
     tree.write("work/ZAV.DAT", ".PAS \"tpc $F >$O\" \"$N.$E\" \"line\"\r\n");
     Result r = zav({"/R", "prog.pas"}, lines({"Error 85 at line 12 col 4 of prog.pas", "line 3 of other.pas"}));

@@ -65,7 +65,7 @@ TEST(ClosedConsole, TheRunFinishesItsFiles) {
         const std::string errors = tree.read("e/ERRORS.LST");
         const std::string macros = tree.read("e/ERRORS.MAC");
         const bool withErrors = c.compiler == errorLine;
-        if (withErrors) EXPECT_EQ(errors, "\nPROG.PAS(\xFF" "3,\xFF" "7): Error 3\n") << "the error file was not annotated";
+        if (withErrors) EXPECT_EQ(errors, "\nPROG.PAS(\xFF" "3,\xFF" "7): Error 3\n") << "not annotated";
         if (c.macrosBuilt) EXPECT_NE(macros.find("\n@1 MacroBegin "), std::string::npos) << macros;
         if (!withErrors) EXPECT_EQ(macros, "");
         EXPECT_EQ(tree.exists("e/$ZAV$.TMP"), withErrors && !c.macrosBuilt);

@@ -28,7 +28,8 @@ template <typename SpecOf>
 std::vector<Result> runAtOnce(int count, SpecOf specOf) {
     std::vector<Result> results(static_cast<size_t>(count));
     std::vector<std::thread> threads;
-    for (int i = 0; i < count; ++i) threads.emplace_back([&, i] { results[static_cast<size_t>(i)] = zavtest::run(specOf(i)); });
+    for (int i = 0; i < count; ++i)
+        threads.emplace_back([&, i] { results[static_cast<size_t>(i)] = zavtest::run(specOf(i)); });
     for (std::thread& t : threads) t.join();
     return results;
 }

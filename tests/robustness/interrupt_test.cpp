@@ -134,8 +134,8 @@ TEST_F(InterruptedRun, WhileTheCompilerRuns) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         for (const char* name : {"started", "release", "waited", "e/ERRORS.LST"}) ::unlink(tree.path(name).c_str());
-        tree.write("bin/tpc", slowScript("echo 'PROG.PAS(3): Error 1: first'\n", "echo 'PROG.PAS(4): Error 2: second'\n"),
-                   true);
+        tree.write("bin/tpc",
+                   slowScript("echo 'PROG.PAS(3): Error 1: first'\n", "echo 'PROG.PAS(4): Error 2: second'\n"), true);
         Result r = runInterrupted({"/P-", "prog.pas"}, c.signalNumber, c.toGroup);
         EXPECT_FALSE(r.timedOut);
         EXPECT_EQ(r.out, pasEcho + interrupted);

@@ -185,21 +185,19 @@ TEST(PlantedLinks, WorkFilesAreNotWrittenThroughThem) {
         const char* what;
         const char* link;
         const char* target;
-        std::string errors;
     } cases[] = {
-        {"the error file", "ERRORS.LST", "victim", "PROG.PAS(3): Error\n"},
-        {"the annotated copy", "ERRORS.$$$", "victim", "PROG.PAS(3): Error\n"},
-        {"the macro source", "$ZAV$.TMP", "victim", "PROG.PAS(3): Error\n"},
-        {"the emptied macro file", "ERRORS.MAC", "victim", "no errors\n"},
-        {"a link to nothing yet", "ERRORS.$$$", "nowhere", "PROG.PAS(3): Error\n"},
+        {"the error file", "ERRORS.LST", "victim"},
+        {"the annotated copy", "ERRORS.$$$", "victim"},
+        {"the macro source", "$ZAV$.TMP", "victim"},
+        {"the macro file", "ERRORS.MAC", "victim"},
+        {"a link to nothing yet", "ERRORS.$$$", "nowhere"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         zavtest::TempTree tree;
         tree.makeDirectory("e");
         tree.write("work/prog.pas", "");
-        tree.write("compiler-output", c.errors);
-        tree.write("bin/tpc", "#!/bin/sh\ncat '" + tree.path("compiler-output") + "'\n", true);
+        tree.write("bin/tpc", "#!/bin/sh\necho 'PROG.PAS(3): Error'\n", true);
         tree.write("bin/QMAC", "#!/bin/sh\nexit 0\n", true);
         tree.write("victim", "precious");
         const std::string link = std::string("e/") + c.link;

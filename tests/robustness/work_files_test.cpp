@@ -22,6 +22,15 @@ using zavtest::canonical;
 using zavtest::errorLines;
 using zavtest::Result;
 
+// A compile refused before it starts: the work drive's directory in the tree,
+// the switches, and the Error.
+struct RefusedCompile {
+    const char* what;
+    std::vector<std::string> switches;
+    std::string workDrive;
+    std::string out;
+};
+
 // A compile of prog.pas with drive C on the tree and E on its directory e;
 // the compiler notes that it ran.
 class WorkFilePlaces : public ::testing::Test {
@@ -29,7 +38,8 @@ protected:
     void SetUp() override {
         tree.makeDirectory("e");
         tree.write("work/prog.pas", "program prog; begin end.\n");
-        tree.write("bin/tpc", "#!/bin/sh\necho ran > '" + tree.path("compiled") + "'\necho 'PROG.PAS(3): Error'\n", true);
+        tree.write("bin/tpc", "#!/bin/sh\necho ran > '" + tree.path("compiled") + "'\necho 'PROG.PAS(3): Error'\n",
+                   true);
         tree.write("bin/QMAC", "#!/bin/sh\ncp \"$2\" \"$1\"\n", true);
         tree.write("e/ERRORS.MAC", "an old macro file");
         tree.write("victim", "precious");
@@ -46,6 +56,15 @@ protected:
         spec.cwd = tree.path(cwd);
         spec.deadlineSeconds = 30;   // a FIFO must not hold the run
         return zavtest::run(spec);
+    }
+
+    void expectRefused(const RefusedCompile& c) const {
+        SCOPED_TRACE(c.what);
+        Result r = compile(c.switches, c.workDrive);
+        EXPECT_FALSE(r.timedOut);
+        EXPECT_EQ(r.out, c.out);
+        EXPECT_EQ(r.exitCode, 129);
+        expectNothingDone();
     }
 
     // Nothing ran and nothing was written.
@@ -74,12 +93,7 @@ TEST_F(WorkFilePlaces, ADirectoryThatIsNoPrivatePlaceIsRefused) {
     ::chmod(tree.path("GRP").c_str(), 0770);
     tree.makeDirectory("open");
     ::chmod(tree.path("open").c_str(), 0777);
-    struct Case {
-        const char* what;
-        std::vector<std::string> switches;
-        std::string workDrive;
-        std::string out;
-    } cases[] = {
+    const RefusedCompile cases[] = {
         {"a directory that does not exist", {"/OE:NODIR\\ERR.LST"}, "e",
          errorLines("E:NODIR\\ERR.LST cannot be written: its directory does not exist", false)},
         {"a file where the directory should be", {"/OE:NOTADIR\\ERR.LST"}, "e",
@@ -88,14 +102,11 @@ TEST_F(WorkFilePlaces, ADirectoryThatIsNoPrivatePlaceIsRefused) {
          directoryError(tree.path("e/PUB"), "E:PUB\\ERR.LST", "is writable by other users")},
         {"a directory the group may write", {"/MC:\\GRP\\ERRORS.MAC"}, "e",
          directoryError(tree.path("GRP"), "C:\\GRP\\ERRORS.MAC", "is writable by other users")},
-        {"the work drive itself", {}, "open", directoryError(tree.path("open"), "E:ERRORS.LST", "is writable by other users")},
+        {"the work drive itself", {}, "open",
+         directoryError(tree.path("open"), "E:ERRORS.LST", "is writable by other users")},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        Result r = compile(c.switches, c.workDrive);
-        EXPECT_EQ(r.out, c.out);
-        EXPECT_EQ(r.exitCode, 129);
-        expectNothingDone();
+    for (const RefusedCompile& c : cases) {
+        expectRefused(c);
         EXPECT_TRUE(std::filesystem::is_empty(tree.path("open")));
     }
 }
@@ -159,12 +170,7 @@ TEST_F(WorkFilePlaces, WhatAnotherUserPlantsIsNeverWrittenThrough) {
     asOtherUser("ln -s '" + victim + "' '" + tree.path("theirs/ERRORS.LST") + "'");
     asOtherUser("mkfifo '" + tree.path("e/THEIRS/ERR.LST") + "'");
 
-    struct Case {
-        const char* what;
-        std::vector<std::string> switches;
-        std::string workDrive;
-        std::string out;
-    } cases[] = {
+    const RefusedCompile cases[] = {
         {"a shared directory", {}, "shared",
          directoryError(tree.path("shared"), "E:ERRORS.LST", "is writable by other users")},
         {"a directory of the other user", {}, "theirs",
@@ -172,14 +178,7 @@ TEST_F(WorkFilePlaces, WhatAnotherUserPlantsIsNeverWrittenThrough) {
         {"a directory of the other user on our own drive", {"/OE:THEIRS\\ERR.LST"}, "e",
          directoryError(tree.path("e/THEIRS"), "E:THEIRS\\ERR.LST", "belongs to another user")},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        Result r = compile(c.switches, c.workDrive);
-        EXPECT_FALSE(r.timedOut);
-        EXPECT_EQ(r.out, c.out);
-        EXPECT_EQ(r.exitCode, 129);
-        expectNothingDone();
-    }
+    for (const RefusedCompile& c : cases) expectRefused(c);
 }
 
 // The macros quote the names they hold for the editor: a name with a " in it
