@@ -164,7 +164,11 @@ bool exchangeAndRemove(const char* fromHost, const char* toHost) {
     if (lstat(toHost, &target) != 0 || !S_ISREG(target.st_mode)) return false;
     if (renameat2(AT_FDCWD, fromHost, AT_FDCWD, toHost, RENAME_EXCHANGE) != 0) return false;
     // The old file now has the copy's name.
-    if (unlink(fromHost) != 0) fail();
+    if (unlink(fromHost) == 0) return true;
+    // Swapped back, so that a failure leaves the target as it was, as the
+    // callers take it to be: they remove what has the copy's name.
+    renameat2(AT_FDCWD, fromHost, AT_FDCWD, toHost, RENAME_EXCHANGE);
+    fail();
     return true;
 #else
     (void)fromHost;

@@ -278,39 +278,49 @@ TEST_F(ErrorFile, MissingErrorFileIsLikeOneWithoutErrors) {
     expectWorkFilesGone();
 }
 
-TEST_F(ErrorFile, MacroCompilerThatCannotStartStillEndsWithOne) {
+// The macro file is not claimed; its source stays, named, for the user, and the
+// error file is the annotated copy the macros were made for.
+TEST_F(ErrorFile, MacroCompilerThatCannotStartKeepsTheMacroSource) {
     env.set("COMSPEC", "/nonexistent/shell");
     Outcome o = process(lines({"PROG.PAS(3): x"}));
     EXPECT_EQ(o.console, "QMAC E:ERRORS.MAC E:$ZAV$.TMP B N\n\n"
                          "ZAV Error:  DOS error on execution of target command line\n\a"
-                         "\nZAV:  Macro file created for QEdit\n");
-    EXPECT_EQ(o.exitCode, 1);
+                         "ZAV Error:  The macro compiler did not run; the macro source is kept in E:$ZAV$.TMP\n\a");
+    EXPECT_EQ(o.exitCode, 129);
     EXPECT_FALSE(o.qmacRan);
-    expectWorkFilesGone();
+    EXPECT_EQ(o.errorFile, lines({"", "PROG.PAS(M3): x" + std::string(65, ' ') + "M1"}));
+    const std::string source = tree.read("e/$ZAV$.TMP");
+    EXPECT_EQ(source.rfind("250 MacroBegin OneWindow EditFile \"C:\\WORK\\PROG.PAS\"", 0), 0u) << source;
+    EXPECT_NE(source.find("\n@1 MacroBegin "), std::string::npos) << source;
+    EXPECT_FALSE(tree.exists("e/ERRORS.$$$"));
+    EXPECT_EQ(tree.read("e/ERRORS.MAC"), "an old macro file");
 }
 
-TEST_F(ErrorFile, CopyThatCannotBeCreatedEndsTheScanBeforeTheFirstLine) {
+// Without the copy a run with errors would end as one without.
+TEST_F(ErrorFile, CopyThatCannotBeCreatedIsAnError) {
     runState.errorCopyFileName.assign("E:\\NODIR\\ERRORS.$$$");
     const std::string errors = lines({"PROG.PAS(3): x"});
     Outcome o = process(errors);
-    EXPECT_EQ(o.exitCode, 0);
-    EXPECT_EQ(o.console, "");
+    EXPECT_EQ(o.exitCode, 129);
+    EXPECT_EQ(o.console, "ZAV Error:  Error writing E:\\NODIR\\ERRORS.$$$\n\a");
+    EXPECT_FALSE(o.qmacRan);
     EXPECT_EQ(o.errorFile, errors);
     EXPECT_EQ(tree.read("e/ERRORS.MAC"), "");
 }
 
-// The macro source cannot be made: the scan ends after the first error line,
-// the macro compiler runs on nothing, and the error file, whose copy stopped
-// short, is kept as the compiler wrote it.
+// The macro source cannot be made: the scan ends at the first error line, no
+// macro compiler runs, and the error file, whose copy stopped short, is kept
+// as the compiler wrote it.
 TEST_F(ErrorFile, CutShortCopyDoesNotReplaceTheErrorFile) {
     config.tempFileName.assign("E:\\NODIR\\$ZAV$.TMP");
     config.macroCompilerCommand.assign("echo compiled");
     const std::string errors = lines({"head", "PROG.PAS(3): x", "PROG.PAS(4): y", "tail"});
     Outcome o = process(errors);
-    EXPECT_EQ(o.exitCode, 1);
-    EXPECT_EQ(o.console, "echo compiled\n\ncompiled\n\nZAV:  Macro file created for QEdit\n");
+    EXPECT_EQ(o.exitCode, 129);
+    EXPECT_EQ(o.console, "ZAV Error:  Error writing E:\\NODIR\\$ZAV$.TMP\n\a");
     EXPECT_EQ(o.errorFile, errors);
     EXPECT_FALSE(tree.exists("e/ERRORS.$$$"));
+    EXPECT_EQ(tree.read("e/ERRORS.MAC"), "");
 }
 
 TEST_F(ErrorFile, LineNumbersBeyond16Bits) {

@@ -37,6 +37,12 @@ protected:
         return end == std::string::npos ? out : out.substr(0, end);
     }
 
+    // The Warning for a value that does not fit its field.
+    static std::string cut(int line, const std::string& what, int capacity) {
+        return "ZAV Warning:  Line " + std::to_string(line) + " of C:\\CFG.DAT: " + what + " longer than " +
+               std::to_string(capacity) + " characters, cut\n";
+    }
+
     DosTree tree;
     const std::string reading = "ZAV:  Reading configuration from C:\\CFG.DAT\n";
     const std::string written = "ZAV:  New defaults written to C:\\ZAV.EXE\n";
@@ -172,13 +178,41 @@ TEST_F(ConfigReader, ValuesAreCutToTheirFields) {
                             ".ASM '" + seventy + "' 'uuuuuuuuuuuuuuuuXX' 'llllllllllllllllYY'\n"
                             "..T " + std::string(100, 't') + "\n"
                             "..C " + std::string(130, 'q') + "\n");
-    EXPECT_EQ(result.out, reading + written);
+    EXPECT_EQ(result.out, reading + cut(1, "command line", 64) + cut(2, "command line", 64) +
+                              cut(2, "unique string", 16) + cut(2, "lead-in string", 16) + cut(3, "value", 79) +
+                              cut(4, "value", 127) + written);
+    EXPECT_EQ(result.exitCode, 0);
     std::string out = listing();
     EXPECT_NE(out.find("   PAS      " + std::string(64, 'c') + "\n   ASM"), std::string::npos) << out;
     EXPECT_NE(out.find("Unique string: \"" + std::string(16, 'u') + "\"   Lead-in string: \"" +
                        std::string(16, 'l') + "\"\n"),
               std::string::npos);
     EXPECT_NE(out.find("Temp  file: " + std::string(79, 't') + "\n"), std::string::npos);
+    EXPECT_NE(out.find("QMAC command line: " + std::string(127, 'q') + "\n"), std::string::npos);
+}
+
+// Every value the reading cuts is named by its line, the file's other lines
+// counted too; a value that fits exactly, a long line that is no command and a
+// long value of a macro are not. What is stored is the value cut to its field.
+TEST_F(ConfigReader, EveryCutIsNamedByItsLine) {
+    const std::string x300(300, 'x');
+    auto result = configure("; the comment counts as line 1, however long: " + x300 + "\n"
+                            ".PAS x\n"
+                            "..O " + std::string(79, 'o') + "\n"
+                            "..M " + std::string(80, 'm') + "\n"
+                            "..O E:" + std::string(78, 'O') + "\n"
+                            "..N a&\n"
+                            "  " + x300 + "\n"
+                            "..P " + std::string(250, 'p') + "\n"
+                            "..C " + std::string(127, 'q') + "\n");
+    EXPECT_EQ(result.out, reading + cut(4, "value", 79) + cut(5, "value", 79) + cut(7, "line", 255) + written);
+    EXPECT_EQ(result.exitCode, 0);
+    std::string out = listing();
+    EXPECT_NE(out.find("Error file: E:" + std::string(77, 'O') + "\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("Macro file: " + std::string(79, 'm') + "\n"), std::string::npos);
+    // The continuation line was cut at 255 characters, its blanks then stripped.
+    EXPECT_NE(out.find("Next error macro:  a" + std::string(253, 'x') + "\n"), std::string::npos);
+    EXPECT_NE(out.find("Prev error macro:  " + std::string(250, 'p') + "\n"), std::string::npos);
     EXPECT_NE(out.find("QMAC command line: " + std::string(127, 'q') + "\n"), std::string::npos);
 }
 
@@ -265,7 +299,8 @@ TEST_F(ConfigReader, LongLinesAndNulBytes) {
                        std::string(".C a\0b", 6) + "\n" +
                        std::string("\0.D hidden\n", 11);
     auto result = configure(file);
-    EXPECT_EQ(result.out, reading + written);
+    // Only the line that counts is named; the long line of z's is no command.
+    EXPECT_EQ(result.out, reading + cut(1, "line", 255) + cut(1, "command line", 64) + written);
     EXPECT_EQ(table(), zavtest::listingHead() + "   PAS      " + std::string(64, 'p') +
                            "\n   ASM      tasm\n     C      " + std::string("a\0b", 3) + "\n");
 }
@@ -323,6 +358,7 @@ TEST_F(ConfigReader, ConfigureLeavesWorkFileNamesAsTheFileGivesThem) {
 // in front of a name without a path: the echoed command line shows them.
 TEST_F(ConfigReader, CompileWithConfigurationFile) {
     tree.write("PROG.PAS", "program p;\n");
+    tree.makeDirectory("T");   // the error file's directory
     tree.write("CFG.DAT", ".PAS echo $O $M $T\n..O FROMFILE.LST\n..M C:\\FROM.MAC\n..T C:\\FROM.TMP\n");
     auto result = tree.zav({"/P-", "/Q-", "/RCFG", "/MC:\\OVER.MAC", "PROG.PAS"}, "", {{"TMP", "C:\\T"}});
     EXPECT_EQ(result.out.substr(0, reading.size()), reading);

@@ -4,7 +4,6 @@
 
 #include <sys/stat.h>
 
-#include <algorithm>
 #include <filesystem>
 
 #include <string>
@@ -18,6 +17,7 @@
 namespace {
 
 using zavtest::DosTree;
+using zavtest::programLike;
 using zavtest::Result;
 
 const std::string marker = patchAreaMarker;
@@ -36,39 +36,36 @@ protected:
 };
 
 TEST_F(Patcher, WritesTheBlockAtTheByteBeforeTheMarker) {
-    struct Case { long size, markerAt; } cases[] = {
-        {10000, 10000 - 3000},
+    struct Case { size_t size, markerAt; } cases[] = {
         {10000, 10000 - 3748},      // the search's first byte
-        {10000, 10000 - 100},       // the file grows
+        {10000, 10000 - 3600},
+        {10000, 10000 - 3507},      // where the program has it: the end marker ends the file
         {3748, 1},                  // the smallest file that can hold it
     };
     for (const Case& c : cases) {
-        std::string before = synthetic(c.size, c.markerAt);
+        std::string before = programLike(c.size, c.markerAt);
         tree.write("T.BIN", before);
         auto result = configure("T.BIN");
         EXPECT_EQ(result.out, reading + "ZAV:  New defaults written to C:\\T.BIN\n");
         EXPECT_EQ(result.exitCode, 0);
 
         std::string expected = before;
-        size_t at = static_cast<size_t>(c.markerAt - 1);
-        expected.resize(std::max(expected.size(), at + configBlockSize), '?');
-        expected.replace(at, configBlockSize, zavtest::patchedImageForOnePasRow());
+        expected.replace(c.markerAt - 1, configBlockSize, zavtest::patchedImageForOnePasRow());
         EXPECT_EQ(tree.read("T.BIN"), expected) << c.markerAt;
     }
 }
 
 TEST_F(Patcher, FailuresAndTheirMessages) {
     const std::string error = "ZAV Error:  ";
+    const std::string corrupted = error + "C:\\T.BIN is corrupted or wrong version\n\a";
+    std::string otherVersion = programLike(10000, 6400);
+    otherVersion.replace(6400, marker.size(), "**ZAV 2.09** PATCH AREA>");
     struct Case { const char* what; std::string file; std::string target; std::string out; } cases[] = {
         {"not found", "", "NOPE", error + "NOPE.EXE cannot be found\n\a"},
-        {"shorter than 3748 bytes", synthetic(3747, 100), "T.BIN",
-         error + "C:\\T.BIN is corrupted or wrong version\n\a"},
-        {"marker before the search start", synthetic(10000, 10000 - 3760), "T.BIN",
-         error + "C:\\T.BIN is corrupted or wrong version\n\a"},
-        {"another version", synthetic(10000, 9000, "**ZAV 2.09** PATCH AREA>"), "T.BIN",
-         error + "C:\\T.BIN is corrupted or wrong version\n\a"},
-        {"cut-off marker at the end", synthetic(10000, 10000 - 23, marker.substr(0, 23)), "T.BIN",
-         error + "C:\\T.BIN is corrupted or wrong version\n\a"},
+        {"shorter than 3748 bytes", programLike(3747, 1), "T.BIN", corrupted},
+        {"marker before the search start", programLike(10000, 10000 - 3760), "T.BIN", corrupted},
+        {"another version", otherVersion, "T.BIN", corrupted},
+        {"cut-off marker at the end", synthetic(10000, 10000 - 23, marker.substr(0, 23)), "T.BIN", corrupted},
     };
     for (const Case& c : cases) {
         if (!c.file.empty()) tree.write("T.BIN", c.file);
@@ -79,9 +76,37 @@ TEST_F(Patcher, FailuresAndTheirMessages) {
     }
 }
 
+// Only a copy of this program gets the block: besides the marker, the end
+// marker must stand right after the block, where the program has it. Any other
+// file that names the marker near its end is left as it is.
+TEST_F(Patcher, FilesThatOnlyNameTheMarkerAreLeftAlone) {
+    const std::string corrupted = "ZAV Error:  C:\\T.BIN is corrupted or wrong version\n\a";
+    std::string offByOne = synthetic(10000, 6400);
+    offByOne.replace(6399 + configBlockSize + 1, zavtest::endMarker().size(), zavtest::endMarker());
+    std::string otherLength = programLike(10000, 6400);
+    otherLength[6399 + configBlockSize] = '\x10';
+    std::string cutEnd = programLike(10000, 10000 - 3507);
+    cutEnd.pop_back();
+    struct Case { const char* what; std::string file; } cases[] = {
+        {"a source file that names the marker", std::string(5000, ';') + "{ " + marker + " }\n"},
+        {"the marker without the end marker", synthetic(10000, 9000)},
+        {"the marker where the block would run past the end", synthetic(10000, 10000 - 100)},
+        {"the end marker one byte further on", offByOne},
+        {"the end marker with another length byte", otherLength},
+        {"the end marker cut by the end of the file", cutEnd},
+    };
+    for (const Case& c : cases) {
+        tree.write("T.BIN", c.file);
+        auto result = configure("T.BIN");
+        EXPECT_EQ(result.out, reading + corrupted) << c.what;
+        EXPECT_EQ(result.exitCode, 129) << c.what;
+        EXPECT_EQ(tree.read("T.BIN"), c.file) << c.what;
+    }
+}
+
 TEST_F(Patcher, FilesThatCannotBeOpenedForWriting) {
     const std::string ioError = "ZAV Error:  I/O problem while attempting to write ";
-    std::string file = synthetic(10000, 9000);
+    std::string file = programLike(10000, 6400);
     tree.write("RO.BIN", file);
     ::chmod(tree.path("RO.BIN").c_str(), 0444);
     auto result = configure("RO.BIN");
@@ -93,14 +118,55 @@ TEST_F(Patcher, FilesThatCannotBeOpenedForWriting) {
     result = configure("DIR");
     EXPECT_EQ(result.out, reading + ioError + "C:\\DIR.EXE\n\a");
     EXPECT_EQ(result.exitCode, 129);
+}
 
-    // The running program's own file.
-    tree.copyProgram("ZAV");
-    std::string program = tree.read("ZAV");
-    result = tree.zav({"/P-", "/RCFG", "/CZAV"}, "ZAV");
-    EXPECT_EQ(result.out, reading + ioError + "C:\\ZAV.EXE\n\a");
-    EXPECT_EQ(result.exitCode, 129);
-    EXPECT_EQ(tree.read("ZAV"), program);
+// The running program's own file, which the host will not let it write while
+// it runs, is configured like any other: a configured copy beside it takes its
+// place, with its mode, wherever it was found.
+TEST_F(Patcher, TheRunningProgramConfiguresItsOwnFile) {
+    struct Case {
+        const char* what;
+        std::string program;   // in the tree
+        std::string cwd;
+        std::string target;
+        std::string shown;
+    } cases[] = {
+        {"named, in the current directory", "ZAV", "", "/CZAV", "C:\\ZAV.EXE"},
+        {"by default, in the current directory", "ZAV", "", "/C", "C:\\ZAV.EXE"},
+        {"beside the program", "BIN/ZAV", "WORK", "/CZAV", "C:\\BIN\\ZAV.EXE"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DosTree fresh;
+        fresh.copyProgram(c.program);
+        ::chmod(fresh.path(c.program).c_str(), 0751);
+        fresh.makeDirectory("WORK");
+        fresh.write(c.cwd.empty() ? "CFG.DAT" : c.cwd + "/CFG.DAT", ".PAS tpc $F\n..O C:\\MINE.LST\n");
+        const std::string before = fresh.read(c.program);
+        zavtest::Run spec;
+        spec.args = {"/P-", "/RCFG", c.target};
+        spec.drives = {{'C', fresh.root()}};
+        spec.cwd = c.cwd.empty() ? fresh.root() : fresh.path(c.cwd);
+        spec.program = fresh.path(c.program);
+        Result result = zavtest::run(spec);
+        const std::string shownDir = c.cwd.empty() ? "C:\\" : "C:\\" + c.cwd + "\\";
+        EXPECT_EQ(result.out, "ZAV:  Reading configuration from " + shownDir + "CFG.DAT\n"
+                              "ZAV:  New defaults written to " + c.shown + "\n");
+        EXPECT_EQ(result.exitCode, 0);
+
+        const std::string after = fresh.read(c.program);
+        ASSERT_EQ(after.size(), before.size());
+        EXPECT_TRUE(after != before) << "nothing was written";
+        struct stat info;
+        ASSERT_EQ(::stat(fresh.path(c.program).c_str(), &info), 0);
+        EXPECT_EQ(info.st_mode & 07777, 0751u);
+        EXPECT_FALSE(fresh.exists(c.program.substr(0, c.program.size() - 3) + "ZAV.$$$"));
+        // The configured program runs with its new defaults.
+        std::string help = fresh.zav({}, c.program).out;
+        EXPECT_NE(help.find("/Ofile    Default: C:\\MINE.LST:  "), std::string::npos) << help;
+        EXPECT_NE(help.find("/P+ /P-   Default: OFF (-):  "), std::string::npos);
+        EXPECT_EQ(fresh.zav({"/S"}, c.program).out.find(zavtest::listingHead() + "   PAS      tpc $F\n"), 0u);
+    }
 }
 
 // A write cut short by the file-size limit stands in for a full disk.
@@ -133,14 +199,17 @@ TEST_F(Patcher, FileBeyondTheReachOfItsOffsets) {
 TEST_F(Patcher, ShortWriteSaysTheCopyIsPartlyWritten) {
     if (!zavtest::fileExists("/usr/bin/prlimit")) GTEST_SKIP() << "needs prlimit";
     const std::string ioError = "ZAV Error:  I/O problem while attempting to write C:\\T.BIN\n\a";
-    std::string file = synthetic(10240, 10240 - 200);
+    // The block spans bytes 6399 to 9891; no byte from 8000 on may be written.
+    std::string file = programLike(10000, 6400);
     tree.write("T.BIN", file);
-    auto result = configureWithSizeLimit(tree, 10240);
+    auto result = configureWithSizeLimit(tree, 8000);
     EXPECT_EQ(result.out, reading + ioError + "ZAV Error:  C:\\T.BIN is left partly written; run /C on it again\n\a");
     EXPECT_EQ(result.exitCode, 129);
     std::string after = tree.read("T.BIN");
     EXPECT_EQ(after.size(), file.size());
-    EXPECT_EQ(after.substr(0, 10240 - 201), file.substr(0, 10240 - 201));
+    EXPECT_TRUE(after.substr(0, 6399) == file.substr(0, 6399));
+    EXPECT_TRUE(after.substr(6399, 1601) == zavtest::patchedImageForOnePasRow().substr(0, 1601));
+    EXPECT_TRUE(after.substr(8000) == file.substr(8000));
 
     // Nothing written at all: the file is as it was, and only the I/O problem is told.
     tree.write("T.BIN", file);

@@ -29,6 +29,33 @@ TEST(HelpScreen, ShownWithoutParametersOrForAHelpRequest) {
     }
 }
 
+// The long options every command-line tool of a POSIX host knows.
+TEST(HelpScreen, LongOptionsForHelpAndVersion) {
+    DosTree tree;
+    struct Case {
+        std::vector<std::string> args;
+        std::string out;
+    };
+    HelpValues noGuess;
+    noGuess.guess = false;
+    for (const Case& c : std::vector<Case>{
+             {{"--help"}, helpScreen()},
+             {{"--help", "FOO.PAS"}, helpScreen()},
+             {{"/G-", "--help"}, helpScreen(noGuess)},
+             {{"--version"}, "ZAV:  Zavelin  2.08  17-Nov-1989\n"},
+             {{"--version", "/X", "FOO.PAS"}, "ZAV:  Zavelin  2.08  17-Nov-1989\n"},
+         }) {
+        auto result = tree.zav(c.args);
+        EXPECT_EQ(result.out, c.out) << c.args[0];
+        EXPECT_EQ(result.exitCode, 0) << c.args[0];
+        EXPECT_EQ(result.err, "") << c.args[0];
+    }
+    // Only the whole word: anything else after "--" is the switch "-".
+    auto result = tree.zav({"--helpme"});
+    EXPECT_EQ(result.out, errorLines("Unrecognized command switch \"-\"") + helpScreen());
+    EXPECT_EQ(result.exitCode, 129);
+}
+
 TEST(HelpScreen, ShowsTheSwitchesGivenBeforeTheHelpRequest) {
     DosTree tree;
     HelpValues values;

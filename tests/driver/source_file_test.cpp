@@ -1,5 +1,6 @@
 // FILE as a compile run sees it: the guessed extension picks the compiler.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -87,19 +88,41 @@ TEST_F(SourceFileCompile, AFileOnADriveThatDoesNotExistIsReportedAndNothingRuns)
     }
 }
 
-TEST_F(SourceFileCompile, AnOverlongFileParameterIsCutNotFatal) {
-    // The parameter keeps 127 characters and the full name 79; the name is
-    // compiled under what is left, here with nothing to match its extension.
-    std::string file = std::string(150, 'x') + ".pas";
-    auto result = compile({"/P-", file});
-    EXPECT_EQ(result.out, errorLines("No matching command line found for extension \"\"", false));
-    EXPECT_EQ(result.exitCode, 129);
-
-    std::string fits = std::string(60, 'y') + ".pas";
-    tree.write("WORK/" + fits, "");
-    result = compile({"/Q-", fits});
-    EXPECT_EQ(result.exitCode, 0);
-    EXPECT_EQ(ran(), "tpc\n/q\n" + tree.path("WORK/" + fits) + "\n");
+// A name cut to the 79 characters of a DOS name would be another file, or
+// none: a FILE whose full name does not fit is an Error naming it as given,
+// and nothing runs. The full name "C:\WORK\" and 71 characters fits.
+TEST_F(SourceFileCompile, AFileNameLongerThan79CharactersIsAnError) {
+    const std::string tooLong = "Name longer than 79 characters: ";
+    struct Case {
+        std::string file;
+        std::string error;   // none: it is compiled
+    } cases[] = {
+        {std::string(67, 'y') + ".pas", ""},
+        {std::string(68, 'y') + ".pas", tooLong + std::string(68, 'y') + ".pas"},
+        {"sub/" + std::string(63, 's') + ".pas", ""},
+        {"sub/" + std::string(64, 's') + ".pas", tooLong + "sub/" + std::string(64, 's') + ".pas"},
+        // The parameter itself keeps the 127 characters of a DOS command tail.
+        {std::string(150, 'x') + ".pas", tooLong + std::string(127, 'x')},
+        // Without an extension the dot that marks it must fit as well; with
+        // it the name fits, but no guessed extension does.
+        {std::string(70, 'n'), "No matching command line found for extension \"\""},
+        {std::string(71, 'n'), tooLong + std::string(71, 'n')},
+    };
+    tree.makeDirectory("WORK/sub");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        tree.write("WORK/" + c.file + (c.file.find('.') == std::string::npos ? ".pas" : ""), "");
+        ::unlink(tree.path("ran.txt").c_str());
+        auto result = compile({"/P-", "/Q-", c.file});
+        if (c.error.empty()) {
+            EXPECT_EQ(result.exitCode, 0) << result.out;
+            EXPECT_EQ(ran(), "tpc\n/q\n" + tree.path("WORK/" + c.file) + "\n");
+            continue;
+        }
+        EXPECT_EQ(result.out, errorLines(c.error, false));
+        EXPECT_EQ(result.exitCode, 129);
+        EXPECT_FALSE(tree.exists("ran.txt"));
+    }
 }
 
 }  // namespace

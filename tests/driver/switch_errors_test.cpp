@@ -48,6 +48,30 @@ TEST(SwitchErrors, EachReportsItsErrorThenTheUsageScreen) {
     }
 }
 
+// A file-name argument cut to the 79 characters of a DOS name would name
+// another file: the Error shows the argument as given (the parameter keeps the
+// 127 characters of a DOS command tail), the default extension counting too.
+TEST(SwitchErrors, AFileNameArgumentLongerThan79Characters) {
+    DosTree tree;
+    const std::string tooLong = "Name longer than 79 characters: ";
+    for (const ErrorCase& c : std::vector<ErrorCase>{
+             {{"/O" + std::string(80, 'o'), "FOO.PAS"}, tooLong + std::string(80, 'o')},
+             {{"/M" + std::string(80, 'm'), "FOO.PAS"}, tooLong + std::string(80, 'm')},
+             {{"/O" + std::string(200, 'o'), "FOO.PAS"}, tooLong + std::string(125, 'o')},
+             {{"/R" + std::string(80, 'r'), "FOO.PAS"}, tooLong + std::string(80, 'r')},
+             {{"/R" + std::string(76, 'r'), "FOO.PAS"}, tooLong + std::string(76, 'r')},   // with .DAT: 80
+             {{"/C" + std::string(76, 'c')}, tooLong + std::string(76, 'c')},               // with .EXE: 80
+         }) {
+        auto result = tree.zav(c.args);
+        EXPECT_EQ(result.out, errorLines(c.message) + helpScreen()) << c.args[0];
+        EXPECT_EQ(result.exitCode, 129) << c.args[0];
+    }
+    // 79 characters with the extension still fit: the file is looked for.
+    auto result = tree.zav({"/P-", "/R" + std::string(75, 'r'), "FOO.PAS"});
+    EXPECT_EQ(result.out, errorLines(std::string(75, 'r') + ".DAT cannot be found", false));
+    EXPECT_EQ(result.exitCode, 129);
+}
+
 TEST(SwitchErrors, ParsingStopsAtTheFirstError) {
     DosTree tree;
     // Only the first Error is reported; the switches after it are not read.

@@ -245,13 +245,18 @@ TEST_F(SourceFile, PartsAreCutToTheirFields) {
     expectParts({"c:.\\a\\..\\b.pas"}, "C:\\WORK\\B.PAS", "C", "\\WORK", "B", "PAS");
 }
 
-TEST_F(SourceFile, AnOverlongParameterIsCutAndNothingBreaks) {
+TEST_F(SourceFile, AnOverlongParameterIsAnErrorAndNothingBreaks) {
     // 300 characters: the parameter keeps 127, the full name 79, and the dot
-    // that would follow the 79th character is lost.
+    // that would follow the 79th character is lost; the name that does not fit
+    // is an Error, the parts are still taken from what is left.
     std::string name(300, 'a');
     std::string full = ("C:\\WORK\\" + std::string(300, 'A')).substr(0, 79);
-    expectParts({name}, full, "C", "\\WORK", "AAAAAAAA", "");
+    EXPECT_EQ(parse({name}), "ZAV Error:  Name longer than 79 characters: " + std::string(127, 'a') + "\n\a");
+    EXPECT_EQ(runState.exitCode, 129);
     EXPECT_EQ(runState.runMode, RunMode::Compile);
+    EXPECT_EQ(text(runState.sourceFile), full);
+    EXPECT_EQ(text(runState.sourceName), "AAAAAAAA");
+    EXPECT_EQ(text(runState.sourceExt), "");
 }
 
 TEST_F(SourceFile, AGuessThatWouldNotFitIsNotMade) {

@@ -117,16 +117,41 @@ TEST(ShellQuote, DrivePathsWrittenInTheTemplate) {
         {"a template $ in it stays", {{0, "cc E:$X"}}, "cc '/run/zav/$X'"},
         {"inside double quotes", {{0, "echo \"-o E:A$B\""}}, "echo \"-o /run/zav/A\\$B\""},
         {"inside single quotes", {{0, "echo '-o E:A'"}}, "echo '-o /run/zav/A'"},
-        {"an unmapped letter", {{0, "cc Q:X >q:y"}}, "cc Q:X >q:y"},
         {"a drive letter inside a word", {{0, "cc -iE:X http://E:Y \"E:Z\""}}, "cc -iE:X http://E:Y \"E:Z\""},
         {"an escaped starter starts nothing", {{0, "cc \\;E:X"}}, "cc \\;E:X"},
         {"a value in the word joins the one DOS name",
          {{0, "cc -o E:"}, {'N', "a;b'c"}, {0, ".OBJ x"}}, "cc -o '/run/zav/a;b'\\''c.OBJ' x"},
         {"$D as the letter", {{0, "cc >"}, {'D', "C"}, {0, ":"}, {'P', "\\WORK\\"}, {'N', "PROG"}, {0, ".ERR"}},
          "cc >'/host/c/WORK/PROG.ERR'"},
-        {"$D of an unmapped drive", {{0, "cc "}, {'D', "Q"}, {0, ":X"}}, "cc 'Q':X"},
         {"a value before the letter", {{0, "cc "}, {'1', "x"}, {0, "E:Y"}}, "cc 'x'E:Y"},
     });
+}
+
+// Written as it stands, a drive path on a drive that does not exist would name
+// a file called "Q:..." in the current directory: the command is refused, and
+// the letter, the first one found, upper-cased, is given back.
+TEST(ShellQuote, ADrivePathOnAMissingDriveIsRefused) {
+    struct MissingCase {
+        const char* what;
+        std::vector<Piece> pieces;
+        char letter;
+    } cases[] = {
+        {"an unmapped letter", {{0, "cc Q:X >q:y"}}, 'Q'},
+        {"the first of two", {{0, "cc >r:y Q:X"}}, 'R'},
+        {"after a mapped one", {{0, "cc E:A >q:y"}}, 'Q'},
+        {"$D of an unmapped drive", {{0, "cc "}, {'D', "Q"}, {0, ":X"}}, 'Q'},
+    };
+    for (const MissingCase& c : cases) {
+        zavtest::PiecedCommand built = zavtest::pieceTogether(c.pieces);
+        char out[256];
+        char missing = '\0';
+        int n = platform::posix::buildShellText(built.command.data(), built.command.size(), &built.inserted,
+                                                fakeDrives, out, sizeof out, &missing);
+        EXPECT_EQ(n, -1) << c.what;
+        EXPECT_EQ(missing, c.letter) << c.what;
+    }
+    // Inside a word the letter names no drive; the text runs as written.
+    EXPECT_EQ(shellTextOf({{0, "cc -iQ:X http://Q:Y"}}), "cc -iQ:X http://Q:Y");
 }
 
 TEST(ShellQuote, TemplateCharactersNextToAValue) {

@@ -99,7 +99,7 @@ TEST_F(ConfigFaults, AFailedCloseOfTheConfigurationFileIsNoFailure) {
 const std::string patchReading = "ZAV:  Reading configuration from C:\\CFG.DAT\n";
 const std::string ioError = error + "I/O problem while attempting to write C:\\T.BIN\n\a";
 const std::string corrupted = error + "C:\\T.BIN is corrupted or wrong version\n\a";
-constexpr size_t markerAt = 9000;
+constexpr size_t markerAt = 6400;
 
 enum class Executable { Unchanged, HalfWritten, Patched };
 
@@ -113,8 +113,7 @@ struct PatcherCase {
 
 TEST_F(ConfigFaults, PatcherFailuresLeaveTheExecutableAsTheirTableSays) {
     tree.write("CFG.DAT", ".PAS tpc $F\n");
-    std::string original(10000, '.');
-    original.replace(markerAt, sizeof patchAreaMarker - 1, patchAreaMarker);
+    const std::string original = zavtest::programLike(10000, markerAt);
     std::string patched = original;
     patched.replace(markerAt - 1, configBlockSize, zavtest::patchedImageForOnePasRow());
     std::string half = original;
@@ -144,10 +143,51 @@ TEST_F(ConfigFaults, PatcherFailuresLeaveTheExecutableAsTheirTableSays) {
     }
 }
 
+// /C on the running program's own file writes a copy beside it (ZAV.$$$) and
+// moves it into place: a failure at any step leaves the program as it was and
+// no copy behind.
+TEST_F(ConfigFaults, AFailedStepLeavesTheRunningProgramWhole) {
+    tree.write("CFG.DAT", ".PAS tpc $F\n");
+    const PatcherCase cases[] = {
+        {"the copy cannot be created", "create:ZAV.$$$:1:ENOSPC",
+         error + "I/O problem while attempting to write C:\\ZAV.$$$\n\a", 129, Executable::Unchanged},
+        {"disk full while copying", "write:ZAV.$$$:2:ENOSPC",
+         error + "I/O problem while attempting to write C:\\ZAV.$$$\n\a", 129, Executable::Unchanged},
+        {"the copy cannot be opened to take the block", "open:ZAV.$$$:1:EACCES",
+         error + "I/O problem while attempting to write C:\\ZAV.$$$\n\a", 129, Executable::Unchanged},
+        {"the block's place cannot be found in the copy", "seek:ZAV.$$$:1:EIO",
+         error + "I/O problem while attempting to write C:\\ZAV.EXE\n\a" + error +
+             "C:\\ZAV.EXE is corrupted or wrong version\n\a",
+         129, Executable::Unchanged},
+        {"the copy cannot take the program's place", "rename:ZAV.$$$:1+:EIO",
+         error + "I/O problem while attempting to write C:\\ZAV.EXE\n\a", 129, Executable::Unchanged},
+        {"the old program cannot be removed", "unlink:ZAV.$$$:1:EIO",
+         error + "I/O problem while attempting to write C:\\ZAV.EXE\n\a", 129, Executable::Unchanged},
+    };
+    for (const PatcherCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        tree.write("ZAV", zavtest::readFile(zavtest::zavBinary()), true);
+        const std::string program = tree.read("ZAV");
+        zavtest::Run spec;
+        spec.program = tree.path("ZAV");
+        spec.args = {"/P-", "/RCFG", "/CZAV"};
+        spec.drives = {{'C', tree.root()}};
+        spec.faults = c.faults;
+        spec.faultLog = tree.path("fault.log");
+        spec.cwd = tree.root();
+        tree.write("fault.log", "");
+        Result r = zavtest::run(spec);
+        EXPECT_NE(faultLog(), "") << "the fault never struck";
+        EXPECT_EQ(r.out, patchReading + c.out);
+        EXPECT_EQ(r.exitCode, c.exitCode);
+        EXPECT_TRUE(tree.read("ZAV") == program) << "the program was changed";
+        EXPECT_FALSE(tree.exists("ZAV.$$$"));
+    }
+}
+
 TEST_F(ConfigFaults, AFailedReadingWritesNothingIntoTheExecutable) {
     tree.write("CFG.DAT", ".PAS tpc $F\n");
-    std::string original(10000, '.');
-    original.replace(markerAt, sizeof patchAreaMarker - 1, patchAreaMarker);
+    const std::string original = zavtest::programLike(10000, markerAt);
     tree.write("T.BIN", original);
     Result r = zav({"/P-", "/RCFG", "/CT.BIN"}, "read:CFG.DAT:1:EIO");
     EXPECT_NE(faultLog(), "");

@@ -1,8 +1,8 @@
 // Failing file operations during the error-file processing of a whole compile
-// run, injected into the built program by the fault library. Nothing is
-// reported and the run ends as the scan left it; above all, the error file the
+// run, injected into the built program by the fault library. A failure is an
+// Error naming the file, no macros are built, and above all the error file the
 // compiler wrote is never lost: it stays as written, or the complete annotated
-// copy takes its place whole.
+// copy takes its place whole, and the macros point into the file that stays.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -16,6 +16,7 @@ namespace {
 using zavtest::Result;
 
 const std::string compileEcho = "tpc /q    C:\\WORK\\PROG.PAS   >E:ERRORS.LST\n\n";
+const std::string error = "ZAV Error:  ";
 const std::string qmacTail = "QMAC E:ERRORS.MAC E:$ZAV$.TMP B N\n\nQMAC ran\n\nZAV:  Macro file created for QEdit\n";
 const std::string oldMacros = "macros of an earlier run";
 
@@ -44,7 +45,7 @@ public:
 
     Result run(const std::string& faults) const {
         zavtest::Run spec;
-        spec.args = {"/B", "prog.pas"};
+        spec.args = {"/P-", "/B", "prog.pas"};
         spec.drives = {{'C', tree.root()}, {'E', tree.path("e")}};
         spec.env = {{"PATH", tree.path("bin") + ":/usr/bin:/bin"}};
         spec.faults = faults;
@@ -66,12 +67,13 @@ private:
 };
 
 enum class ErrorFileAfter { AsWritten, WholeCopy };
-enum class MacroSource { Whole, Beginning, Empty, None };
+enum class MacroSource { Whole, None };
 
 struct Case {
     const char* what;
     std::string faults;
     bool big;
+    std::string message;   // the Error, if any
     int exitCode;
     ErrorFileAfter errorFile;
     MacroSource handed;
@@ -81,21 +83,36 @@ struct Case {
 TEST(ErrorFileFaults, EveryFailureEndsTheScanAndLosesNothing) {
     using A = ErrorFileAfter;
     using M = MacroSource;
+    const std::string copyError = error + "Error writing E:ERRORS.$$$\n\a";
+    const std::string readError = error + "Error reading E:ERRORS.LST\n\a";
+    const std::string sourceError = error + "Error writing E:$ZAV$.TMP\n\a";
     const Case cases[] = {
-        {"error file cannot be opened", "open:ERRORS.LST:1:EACCES", false, 0, A::AsWritten, M::None},
-        {"copy cannot be created", "create:ERRORS.$$$:1:ENOSPC", false, 0, A::AsWritten, M::None},
-        {"first read fails", "read:ERRORS.LST:1:EIO", false, 0, A::AsWritten, M::None},
-        {"read fails after the first block", "read:ERRORS.LST:2:EIO", true, 1, A::AsWritten, M::Beginning},
-        {"disk full when the copy is closed", "write:ERRORS.$$$:1:ENOSPC", false, 1, A::AsWritten, M::Whole},
-        {"short write when the copy is closed", "write:ERRORS.$$$:1:short,write:ERRORS.$$$:2+:ENOSPC", false, 1, A::AsWritten, M::Whole},
-        {"disk full in the middle of the copy", "write:ERRORS.$$$:1:ENOSPC", true, 1, A::AsWritten, M::Beginning},
-        {"disk full from the second block of the copy", "write:ERRORS.$$$:2+:ENOSPC", true, 1, A::AsWritten,
-         M::Beginning},
-        {"copy cannot be closed", "close:ERRORS.$$$:1:EIO", false, 1, A::AsWritten, M::Whole},
-        {"copy cannot take the error file's place", "rename:ERRORS.$$$:1+:EXDEV", false, 1, A::AsWritten, M::Whole},
-        {"macro source cannot be created", "create:$ZAV$.TMP:1:EACCES", false, 1, A::AsWritten, M::None},
-        {"disk full for the macro source", "write:$ZAV$.TMP:1+:ENOSPC", false, 1, A::WholeCopy, M::Empty},
-        {"macro source cannot be deleted", "unlink:$ZAV$.TMP:1:EIO", false, 1, A::WholeCopy, M::Whole, true},
+        {"error file cannot be opened", "open:ERRORS.LST:1:EACCES", false, "", 0, A::AsWritten, M::None},
+        // Without the copy a run with errors would end as one without.
+        {"copy cannot be created", "create:ERRORS.$$$:1:ENOSPC", false, copyError, 129, A::AsWritten, M::None},
+        {"first read fails", "read:ERRORS.LST:1:EIO", false, readError, 129, A::AsWritten, M::None},
+        {"read fails after the first block", "read:ERRORS.LST:2:EIO", true, readError, 129, A::AsWritten, M::None},
+        {"disk full when the copy is closed", "write:ERRORS.$$$:1:ENOSPC", false, copyError, 129, A::AsWritten,
+         M::None},
+        {"short write when the copy is closed", "write:ERRORS.$$$:1:short,write:ERRORS.$$$:2+:ENOSPC", false,
+         copyError, 129, A::AsWritten, M::None},
+        {"disk full in the middle of the copy", "write:ERRORS.$$$:1:ENOSPC", true, copyError, 129, A::AsWritten,
+         M::None},
+        {"disk full from the second block of the copy", "write:ERRORS.$$$:2+:ENOSPC", true, copyError, 129,
+         A::AsWritten, M::None},
+        {"copy cannot be closed", "close:ERRORS.$$$:1:EIO", false, copyError, 129, A::AsWritten, M::None},
+        // The macros would point into a copy that is not there.
+        {"copy cannot take the error file's place", "rename:ERRORS.$$$:1+:EXDEV", false,
+         error + "Error putting the annotated copy in the place of E:ERRORS.LST\n\a", 129, A::AsWritten, M::None},
+        // The two names were swapped; the old file, now under the copy's name, stays.
+        {"the old error file cannot be removed", "unlink:ERRORS.$$$:1:EIO", false,
+         error + "Error putting the annotated copy in the place of E:ERRORS.LST\n\a", 129, A::AsWritten, M::None},
+        {"macro source cannot be created", "create:$ZAV$.TMP:1:EACCES", false, sourceError, 129, A::AsWritten,
+         M::None},
+        {"disk full for the macro source", "write:$ZAV$.TMP:1+:ENOSPC", false, sourceError, 129, A::AsWritten,
+         M::None},
+        {"macro source cannot be closed", "close:$ZAV$.TMP:1:EIO", false, sourceError, 129, A::AsWritten, M::None},
+        {"macro source cannot be deleted", "unlink:$ZAV$.TMP:1:EIO", false, "", 1, A::WholeCopy, M::Whole, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -110,7 +127,7 @@ TEST(ErrorFileFaults, EveryFailureEndsTheScanAndLosesNothing) {
         Result r = compile.run(c.faults);
         EXPECT_NE(compile.faultLog(), "") << "the fault never struck";
         EXPECT_EQ(r.exitCode, c.exitCode);
-        EXPECT_EQ(r.out, compileEcho + (c.exitCode == 1 ? qmacTail : ""));
+        EXPECT_EQ(r.out, compileEcho + c.message + (c.exitCode == 1 ? qmacTail : ""));
         EXPECT_EQ(r.err, "");
 
         const std::string after = compile.errorFile();
@@ -118,19 +135,9 @@ TEST(ErrorFileFaults, EveryFailureEndsTheScanAndLosesNothing) {
         EXPECT_EQ(after, c.errorFile == A::AsWritten ? errors : wholeCopy);
         EXPECT_FALSE(compile.exists("e/ERRORS.$$$"));
         EXPECT_EQ(compile.exists("e/$ZAV$.TMP"), c.sourceLeft);
-        if (c.exitCode == 0) EXPECT_EQ(compile.tree.read("e/ERRORS.MAC"), "");
-
-        const std::string handed = compile.handed();
-        switch (c.handed) {
-        case M::Whole: EXPECT_EQ(handed, wholeSource); break;
-        case M::Empty: EXPECT_EQ(handed, ""); break;
-        case M::None: EXPECT_EQ(handed, "<none>"); break;
-        case M::Beginning:
-            EXPECT_FALSE(handed.empty());
-            EXPECT_LT(handed.size(), wholeSource.size());
-            EXPECT_EQ(wholeSource.compare(0, handed.size(), handed), 0) << handed;
-            break;
-        }
+        // No macros left from an earlier run unless new ones were built.
+        if (c.exitCode != 1) EXPECT_EQ(compile.tree.read("e/ERRORS.MAC"), "");
+        EXPECT_EQ(compile.handed(), c.handed == M::Whole ? wholeSource : "<none>");
     }
 }
 

@@ -1,42 +1,115 @@
-// An error file whose name is also the name of its annotated copy (one ending
-// in .$$$): the copy must not be made over it, or the compiler's messages would
-// be gone before they were read.
+// Work files whose names meet: an error file named like its own annotated copy
+// (one ending in .$$$), two work files that name one file, a work file that
+// names the source. One would destroy the other, so the run stops before
+// anything runs; the error file alone may take the copy's name when no copy is
+// made.
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
+#include "support/expected_messages.h"
 #include "support/run.h"
 #include "support/temp_tree.h"
 
 namespace {
 
-TEST(ErrorFileNames, AnErrorFileNamedLikeItsCopyIsKeptAndRead) {
+// A compile of prog.pas on drives C and E (and D, on E's directory), the
+// compiler printing one error line, QMAC keeping the macro source it is handed.
+class Compile {
+public:
+    Compile() {
+        tree.makeDirectory("e");
+        tree.write("work/prog.pas", source);
+        tree.write("compiler-output", errors);
+        tree.write("bin/tpc", "#!/bin/sh\ncat '" + tree.path("compiler-output") + "'\n", true);
+        tree.write("bin/QMAC", "#!/bin/sh\ncp \"$2\" '" + tree.path("handed.txt") + "'\n", true);
+        tree.write("e/ERRORS.MAC", "an old macro file");
+    }
+
+    zavtest::Result run(const std::vector<std::string>& switches) const {
+        zavtest::Run spec;
+        spec.args = {"/P-"};
+        spec.args.insert(spec.args.end(), switches.begin(), switches.end());
+        spec.args.push_back("prog.pas");
+        spec.drives = {{'C', tree.root()}, {'E', tree.path("e")}, {'D', tree.path("e")}};
+        spec.env = {{"PATH", tree.path("bin") + ":/usr/bin:/bin"}};
+        spec.cwd = tree.path("work");
+        return zavtest::run(spec);
+    }
+
+    zavtest::TempTree tree;
+    const std::string source = "program prog; begin end.\n";
+    const std::string errors = "PROG.PAS(3,7): Error 3\nother\n";
+};
+
+TEST(ErrorFileNames, AnErrorFileNamedLikeItsCopyIsReadOnlyWithoutTheCopy) {
     struct Case {
         const char* name;
         const char* host;
     } cases[] = {{"E:OUT.$$$", "e/OUT.$$$"}, {"e:\\out.$$$", "e/out.$$$"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        zavtest::TempTree tree;
-        tree.makeDirectory("e");
-        tree.write("work/prog.pas", "");
-        const std::string errors = "PROG.PAS(3,7): Error 3\nother\n";
-        tree.write("compiler-output", errors);
-        tree.write("bin/tpc", "#!/bin/sh\ncat '" + tree.path("compiler-output") + "'\n", true);
-        tree.write("bin/QMAC", "#!/bin/sh\ncp \"$2\" '" + tree.path("handed.txt") + "'\n", true);
-        zavtest::Run spec;
-        spec.args = {"/P-", "/B-", "/Q", std::string("/O") + c.name, "prog.pas"};
-        spec.drives = {{'C', tree.root()}, {'E', tree.path("e")}};
-        spec.env = {{"PATH", tree.path("bin") + ":/usr/bin:/bin"}};
-        spec.cwd = tree.path("work");
-        zavtest::Result r = zavtest::run(spec);
+        Compile compile;
+        // With the copy, its creation would empty the error file before a line was read.
+        zavtest::Result r = compile.run({"/B-", "/Q", std::string("/O") + c.name});
+        EXPECT_EQ(r.out, zavtest::errorLines(std::string(c.name) + " and " + c.name +
+                                                 " name the same file: one would destroy the other",
+                                             false));
+        EXPECT_EQ(r.exitCode, 129);
+        EXPECT_FALSE(compile.tree.exists(c.host)) << "the compiler ran";
+
+        // Without it the error file is kept and read.
+        r = compile.run({"/B-", "/Q", "/W-", std::string("/O") + c.name});
         EXPECT_EQ(r.exitCode, 1) << r.out;
-        EXPECT_EQ(tree.read(c.host), errors);
+        EXPECT_EQ(compile.tree.read(c.host), compile.errors);
         // Without a copy there are no step macros; the jump macro still comes.
-        EXPECT_EQ(tree.read("handed.txt"),
+        EXPECT_EQ(compile.tree.read("handed.txt"),
                   "@1 MacroBegin NextWindow BegLine GotoLine \"1\" Return MakeCtrOfScreen PrevWindow BegLine "
                   "GotoLine \"3\" Return GotoColumn \"7\" Return MakeCtrOfScreen\n");
     }
+}
+
+// The names as the run has them: the error file, the macro source, the macro
+// file, the copy, and the source file last.
+TEST(ErrorFileNames, WorkFilesThatNameOneFileStopTheRunBeforeItStarts) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> switches;
+        std::string config;   // ZAV.DAT, read with /R when given
+        std::string first;
+        std::string second;
+    } cases[] = {
+        {"/O and /M", {"/OE:X.LST", "/Me:x.lst"}, "", "E:X.LST", "e:x.lst"},
+        {"the macro source and the error file", {"/R"}, ".PAS tpc $F >$O\n..T E:ERRORS.LST\n", "E:ERRORS.LST",
+         "E:ERRORS.LST"},
+        {"the macro source and the macro file", {"/R"}, ".PAS tpc $F >$O\n..T E:ERRORS.MAC\n", "E:ERRORS.MAC",
+         "E:ERRORS.MAC"},
+        {"the macro file and the copy", {"/ME:ERRORS.$$$"}, "", "E:ERRORS.$$$", "E:ERRORS.$$$"},
+        {"the error file and the source", {"/Oprog.pas"}, "", "prog.pas", "C:\\WORK\\PROG.PAS"},
+        {"the macro file and the source", {"/MC:\\WORK\\PROG.PAS"}, "", "C:\\WORK\\PROG.PAS", "C:\\WORK\\PROG.PAS"},
+        {"two drives on one directory", {"/OD:X", "/ME:X"}, "", "D:X", "E:X"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Compile compile;
+        if (!c.config.empty()) compile.tree.write("work/ZAV.DAT", c.config);
+        zavtest::Result r = compile.run(c.switches);
+        std::string reading = c.config.empty() ? "" : "ZAV:  Reading configuration from C:\\WORK\\ZAV.DAT\n";
+        EXPECT_EQ(r.out, reading + zavtest::errorLines(c.first + " and " + c.second +
+                                                           " name the same file: one would destroy the other",
+                                                       false));
+        EXPECT_EQ(r.exitCode, 129);
+        EXPECT_FALSE(compile.tree.exists("e/ERRORS.LST")) << "the compiler ran";
+        EXPECT_FALSE(compile.tree.exists("e/X")) << "the compiler ran";
+        EXPECT_EQ(compile.tree.read("work/prog.pas"), compile.source);
+        EXPECT_EQ(compile.tree.read("e/ERRORS.MAC"), "an old macro file");
+    }
+    // Without macros only the error file is used: the macro file may be anything.
+    Compile compile;
+    zavtest::Result r = compile.run({"/Q-", "/ME:ERRORS.LST"});
+    EXPECT_EQ(r.exitCode, 0) << r.out;
+    EXPECT_EQ(compile.tree.read("e/ERRORS.LST"), compile.errors);
 }
 
 }  // namespace

@@ -1,16 +1,13 @@
 // Input that could make the program wait for ever or grow without end: a key
 // wait without a terminal, files that are no plain files, and an error file of
 // hundreds of megabytes. Each run has a deadline; the big one must also take no
-// more memory than a small one.
+// more memory than a small one. An error file that is no plain file is refused
+// before anything runs.
 #include <gtest/gtest.h>
-#include <fcntl.h>
-#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <string>
-#include <thread>
 
 #include "support/run.h"
 #include "support/temp_tree.h"
@@ -70,11 +67,16 @@ TEST(NoHang, FilesThatAreNoPlainFiles) {
     // Devices that never end; without the copy, which would grow with them.
     tree.write("ZEROERR.DAT", ".PAS true\n..O D:ZERO\n..W off\n");
     tree.write("RANDERR.DAT", ".PAS true\n..O D:URANDOM\n..W off\n");
+    const std::string noPlainFile = " is not a plain file\n";
     const FileCase cases[] = {
-        {"an error file that is a FIFO without a writer", {"/RFIFOERR", "prog.pas"}, 0, ""},
-        {"an error file that is a directory", {"/RDIRERR", "prog.pas"}, 0, ""},
-        {"an error file that is /dev/zero", {"/RZEROERR", "prog.pas"}, 0, ""},
-        {"an error file that is /dev/urandom", {"/RRANDERR", "prog.pas"}, 0, ""},
+        {"an error file that is a FIFO without a writer", {"/RFIFOERR", "prog.pas"}, 129,
+         "ZAV Error:  File \"" + tree.path("e/ERRFIFO") + "\" of E:ERRFIFO" + noPlainFile},
+        {"an error file that is a directory", {"/RDIRERR", "prog.pas"}, 129,
+         "ZAV Error:  File \"" + tree.path("e/ERRDIR") + "\" of E:ERRDIR" + noPlainFile},
+        {"an error file that is /dev/zero", {"/RZEROERR", "prog.pas"}, 129,
+         "ZAV Error:  File \"/dev/zero\" of D:ZERO" + noPlainFile},
+        {"an error file that is /dev/urandom", {"/RRANDERR", "prog.pas"}, 129,
+         "ZAV Error:  File \"/dev/urandom\" of D:URANDOM" + noPlainFile},
         {"a configuration file that is a FIFO", {"/RCFGFIFO", "prog.pas"}, 129,
          "ZAV Error:  No extensions found in C:\\CFGFIFO.DAT\n"},
         {"a configuration file that is a directory", {"/RCFGDIR", "prog.pas"}, 129,
@@ -98,63 +100,19 @@ TEST(NoHang, FilesThatAreNoPlainFiles) {
     }
 }
 
-// Feeds the FIFO with `bytes` of compiler chatter and one error line at the end.
-// The test holds the FIFO open for writing from the start, so the program never
-// meets a FIFO without a writer and takes the text as one file.
-class ChatterFeed {
-public:
-    ChatterFeed(const std::string& fifo, long long bytes) : fd_(::open(fifo.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC)) {
-        if (fd_ < 0) return;
-        writer_ = std::thread([this, bytes] { feed(bytes); });
-    }
-    ~ChatterFeed() {
-        stop_ = true;
-        if (writer_.joinable()) writer_.join();
-    }
-    bool opened() const { return fd_ >= 0; }
-    void stop() {
-        stop_ = true;
-        if (writer_.joinable()) writer_.join();
-    }
-
-private:
-    void feed(long long bytes) {
-        std::string block;
-        const std::string line = "compiling unit 12345 of the program, nothing to report here....\n";
-        while (block.size() < 65536) block += line;
-        std::string tail = "PROG.PAS(7,3): Error 3: late\n";
-        long long left = bytes;
-        while (!stop_ && (left > 0 || !tail.empty())) {
-            const std::string& piece = left > 0 ? block : tail;
-            size_t length = left > 0 ? static_cast<size_t>(std::min<long long>(left, static_cast<long long>(block.size())))
-                                     : tail.size();
-            struct pollfd out = {fd_, POLLOUT, 0};
-            if (::poll(&out, 1, 100) <= 0) continue;
-            ssize_t n = ::write(fd_, piece.data(), length);
-            if (n <= 0) continue;
-            if (left > 0) {
-                left -= n;
-            } else {
-                tail.erase(0, static_cast<size_t>(n));
-            }
-        }
-        ::close(fd_);   // the program now reads to the end
-    }
-
-    int fd_;
-    std::atomic<bool> stop_{false};
-    std::thread writer_;
-};
-
+// A compile whose compiler writes `bytes` of chatter and one error line at the
+// end into the error file.
 long peakForErrorFileOf(long long bytes, bool withCopy, std::string& out, int& exitCode) {
     zavtest::TempTree tree;
     tree.makeDirectory("e");
     tree.write("prog.pas", "");
     tree.write("bin/QMAC", "#!/bin/sh\nexit 0\n", true);
-    tree.write("CFG.DAT", std::string(".PAS true\n..O E:BIG\n..W ") + (withCopy ? "on" : "off") + "\n");
-    if (::mkfifo(tree.path("e/BIG").c_str(), 0600) != 0) return -1;
-    ChatterFeed feed(tree.path("e/BIG"), bytes);
-    if (!feed.opened()) return -1;
+    tree.write("bin/chatter",
+               "#!/bin/sh\n"
+               "yes 'compiling unit 12345 of the program, nothing to report here....' | head -c " +
+                   std::to_string(bytes) + "\necho 'PROG.PAS(7,3): Error 3: late'\n",
+               true);
+    tree.write("CFG.DAT", std::string(".PAS chatter >$O\n..O E:BIG\n..W ") + (withCopy ? "on" : "off") + "\n");
     zavtest::Run spec;
     spec.args = {"/P-", "/RCFG", "prog.pas"};
     spec.drives = {{'C', tree.root()}, {'E', tree.path("e")}};
@@ -162,12 +120,11 @@ long peakForErrorFileOf(long long bytes, bool withCopy, std::string& out, int& e
     spec.cwd = tree.root();
     spec.deadlineSeconds = 60;
     Result r = zavtest::run(spec);
-    feed.stop();
     out = r.out;
     exitCode = r.timedOut ? -1 : r.exitCode;
     if (withCopy && exitCode == 1) {
         struct stat info;
-        // The annotated copy took the FIFO's place, whole.
+        // The annotated copy took the error file's place, whole.
         if (::stat(tree.path("e/BIG").c_str(), &info) != 0 || info.st_size < bytes) return -2;
     }
     return r.peakKilobytes;

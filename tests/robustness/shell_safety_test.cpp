@@ -2,7 +2,8 @@
 // source file name or an option holding shell syntax reaches the compiler as
 // exactly the argument it is, wherever the template puts it, and the shell runs
 // nothing else; the default work directory is used only when it is private;
-// work files are never written through a link planted in their place.
+// work files are never written through a link planted in their place, which
+// stops the run before anything runs.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -40,8 +41,10 @@ TEST(ShellSafety, NamesAndOptionsReachTheCompilerAsTheyAreInEveryQuotingPlace) {
         "cc '$F' '$1' '$2' '$3' '$4' '$5' '$6' >$O",
         "cc \"$F\" \"$1\" \"$2\" \"$3\" \"$4\" \"$5\" \"$6\" >$O",
     };
+    // No " < > | in them, which no DOS name may hold (the options may).
     const char* const sources[] = {
-        "a;id>PWNED1;b.pas", "$(id>PWNED2).pas", "`id>PWNED3`.pas", "q'uo\"te.pas", "d$HOME${x}.pas", "(x)&y|z.pas",
+        "a;touch${IFS}PW1;b.pas", "$(touch${IFS}PW2).pas", "`touch${IFS}PW3`.pas", "q'uo'te.pas",
+        "d$HOME${x}.pas", "(x)&y^z.pas",
     };
     const std::vector<std::string> options = {
         "-D'x'", "-D\"y\"", "-D;id>PWNED4", "-D$(id>PWNED5)", "-D`id>PWNED6`", "-D\\$HOME*",
@@ -68,7 +71,7 @@ TEST(ShellSafety, NamesAndOptionsReachTheCompilerAsTheyAreInEveryQuotingPlace) {
             EXPECT_TRUE(tree.exists("e/ERRORS.LST")) << "the redirection into the error file was lost";
         }
     }
-    EXPECT_EQ(filesNamed(tree, "PWNED"), std::vector<std::string>{}) << "the shell ran more than the command";
+    EXPECT_EQ(filesNamed(tree, "PW"), std::vector<std::string>{}) << "the shell ran more than the command";
 }
 
 // The work drive in a directory whose name is shell syntax: the redirection
@@ -175,27 +178,30 @@ TEST_F(WorkDirectory, OneOthersCouldReachIsRefused) {
     }
 }
 
-// Links planted where ZAV creates its work files: what they point at stays as it was.
+// Links planted where ZAV creates its work files: what they point at stays as
+// it was, or is not created; the run stops before the compiler runs.
 TEST(PlantedLinks, WorkFilesAreNotWrittenThroughThem) {
     struct Case {
         const char* what;
         const char* link;
-        std::string errors;
+        const char* target;
     } cases[] = {
-        {"the annotated copy", "ERRORS.$$$", "PROG.PAS(3): Error\n"},
-        {"the macro source", "$ZAV$.TMP", "PROG.PAS(3): Error\n"},
-        {"the emptied macro file", "ERRORS.MAC", "no errors\n"},
+        {"the error file", "ERRORS.LST", "victim"},
+        {"the annotated copy", "ERRORS.$$$", "victim"},
+        {"the macro source", "$ZAV$.TMP", "victim"},
+        {"the macro file", "ERRORS.MAC", "victim"},
+        {"a link to nothing yet", "ERRORS.$$$", "nowhere"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         zavtest::TempTree tree;
         tree.makeDirectory("e");
         tree.write("work/prog.pas", "");
-        tree.write("compiler-output", c.errors);
-        tree.write("bin/tpc", "#!/bin/sh\ncat '" + tree.path("compiler-output") + "'\n", true);
+        tree.write("bin/tpc", "#!/bin/sh\necho 'PROG.PAS(3): Error'\n", true);
         tree.write("bin/QMAC", "#!/bin/sh\nexit 0\n", true);
         tree.write("victim", "precious");
-        ASSERT_EQ(::symlink(tree.path("victim").c_str(), tree.path(std::string("e/") + c.link).c_str()), 0);
+        const std::string link = std::string("e/") + c.link;
+        ASSERT_EQ(::symlink(tree.path(c.target).c_str(), tree.path(link).c_str()), 0);
 
         zavtest::Run spec;
         spec.args = {"/P-", "prog.pas"};
@@ -203,8 +209,12 @@ TEST(PlantedLinks, WorkFilesAreNotWrittenThroughThem) {
         spec.env = {{"PATH", tree.path("bin") + ":/usr/bin:/bin"}};
         spec.cwd = tree.path("work");
         Result r = zavtest::run(spec);
+        EXPECT_EQ(r.out, "ZAV Error:  File \"" + tree.path(link) + "\" of E:" + c.link + " is a symbolic link\n\a");
+        EXPECT_EQ(r.exitCode, 129);
         EXPECT_EQ(tree.read("victim"), "precious");
-        EXPECT_EQ(tree.read("e/ERRORS.LST"), c.errors) << "the error file was lost";
+        EXPECT_FALSE(tree.exists("nowhere"));
+        EXPECT_TRUE(std::filesystem::is_symlink(tree.path(link)));
+        if (std::string(c.link) != "ERRORS.LST") EXPECT_FALSE(tree.exists("e/ERRORS.LST")) << "the compiler ran";
         EXPECT_EQ(r.err, "");
     }
 }

@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <mutex>
 #include <stdexcept>
 
 #include "support/spawn_vectors.h"
@@ -60,16 +61,24 @@ Result run(const Run& spec) {
         break;
     }
     posix_spawn_file_actions_adddup2(&actions, outPipe[1], 1);
+    if (spec.outputClosed) {
+        ::close(outPipe[0]);
+        outPipe[0] = -1;
+    }
     posix_spawn_file_actions_adddup2(&actions, errPipe[1], 2);
 
     // The test process changes directory around the start, so that posix_spawn
-    // stays usable on hosts without posix_spawn_file_actions_addchdir.
+    // stays usable on hosts without posix_spawn_file_actions_addchdir; one
+    // start at a time, since the directory belongs to the whole process.
+    static std::mutex startLock;
+    std::unique_lock<std::mutex> starting(startLock);
     std::string cwd = spec.cwd.empty() ? std::filesystem::current_path().string() : spec.cwd;
     std::string oldCwd = std::filesystem::current_path().string();
     if (::chdir(cwd.c_str()) != 0) throw std::runtime_error("chdir failed: " + cwd);
     pid_t pid;
     int rc = posix_spawn(&pid, program.c_str(), &actions, nullptr, vectors.argv.data(), vectors.envp.data());
     if (::chdir(oldCwd.c_str()) != 0) throw std::runtime_error("chdir back failed");
+    starting.unlock();
     posix_spawn_file_actions_destroy(&actions);
     ::close(outPipe[1]);
     ::close(errPipe[1]);

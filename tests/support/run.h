@@ -30,6 +30,9 @@ struct Run {
     std::string cwd;          // host directory to start in; empty: the test's own
     std::string program;      // empty: the built zav
     Input input = Input::EndedPipe;
+    // Standard output is a pipe whose reader is gone before the program starts,
+    // as for `zav ... | head -c0`: every write to it fails. Result.out stays empty.
+    bool outputClosed = false;
     int deadlineSeconds = 0;  // killed when this many seconds have passed; 0: never
     // Rules for the fault library of tests/faults (see fault_shim.cpp), which is
     // loaded into the program when there are any; each failure it injects is
@@ -46,6 +49,7 @@ struct Result {
     long peakKilobytes = 0;   // the program's largest resident size
 };
 
+// Safe to call from several threads at once.
 Result run(const Run& spec);
 
 // Path of the built program.

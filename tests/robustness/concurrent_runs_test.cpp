@@ -1,0 +1,137 @@
+// Runs of the built program at once, as `make -j` or two editor windows start
+// them. Runs that share work files take turns, from before the compiler starts
+// until the macro compiler has ended, and say so only when they wait; each
+// run's error file, copy and macros are then its own. Runs with work files of
+// their own do not wait for each other.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "support/lines.h"
+#include "support/run.h"
+#include "support/temp_tree.h"
+
+namespace {
+
+using zavtest::Result;
+
+constexpr int runCount = 8;
+const std::string marker = "\xFF";
+const std::string echo = "tpc /q    C:\\WORK\\PROG.PAS   >E:ERRORS.LST\n\n";
+const std::string qmacTail = "QMAC E:ERRORS.MAC E:$ZAV$.TMP B N\n\n\nZAV:  Macro file created for QEdit\n";
+const std::string waiting = "ZAV:  Waiting for another run that uses E:ERRORS.LST to end\n";
+
+// Each of `count` threads runs the program once with the spec `specOf` gives it.
+template <typename SpecOf>
+std::vector<Result> runAtOnce(int count, SpecOf specOf) {
+    std::vector<Result> results(static_cast<size_t>(count));
+    std::vector<std::thread> threads;
+    for (int i = 0; i < count; ++i)
+        threads.emplace_back([&, i] { results[static_cast<size_t>(i)] = zavtest::run(specOf(i)); });
+    for (std::thread& t : threads) t.join();
+    return results;
+}
+
+std::string annotated(const std::string& line) {
+    return line + std::string(80 - line.size(), ' ') + marker + "1";
+}
+
+class ConcurrentRuns : public ::testing::Test {
+protected:
+    void SetUp() override {
+        tree.write("work/prog.pas", "program prog; begin end.\n");
+        tree.write("bin/QMAC", "#!/bin/sh\ncp \"$2\" \"$1\"\n", true);
+    }
+
+    zavtest::Run spec(const std::string& workDir) const {
+        zavtest::Run spec;
+        spec.args = {"/P-", "prog.pas"};
+        spec.drives = {{'C', tree.root()}, {'E', tree.path(workDir)}};
+        spec.env = {{"PATH", tree.path("bin") + ":/usr/bin:/bin"}};
+        spec.cwd = tree.path("work");
+        spec.deadlineSeconds = 240;
+        return spec;
+    }
+
+    zavtest::TempTree tree;
+};
+
+TEST_F(ConcurrentRuns, RunsSharingTheWorkFilesTakeTurns) {
+    tree.makeDirectory("e");
+    tree.makeDirectory("out");
+    // Each run's console goes to a file of its own, so that the compiler that
+    // holds the work files can see another run wait before it writes its
+    // second line: the runs cannot but meet.
+    tree.write("bin/tpc",
+               "#!/bin/sh\n"
+               "echo \"PROG.PAS(1): Error in run $$\"\n"
+               "n=0\n"
+               "while ! grep -qs 'Waiting for another run' '" + tree.path("out") + "'/*; do\n"
+               "  n=$((n+1)); [ $n -gt 1200 ] && break; sleep 0.05\n"
+               "done\n"
+               "echo \"PROG.PAS(2): Error in run $$\"\n",
+               true);
+    std::vector<Result> results = runAtOnce(runCount, [&](int i) {
+        zavtest::Run run = spec("e");
+        run.program = "/bin/sh";
+        run.args.insert(run.args.begin(), {"-c", "exec \"$0\" \"$@\" > '" + tree.path("out/" + std::to_string(i)) + "'",
+                                           zavtest::zavBinary()});
+        return run;
+    });
+
+    int waited = 0;
+    for (int i = 0; i < runCount; ++i) {
+        SCOPED_TRACE("run " + std::to_string(i));
+        EXPECT_FALSE(results[static_cast<size_t>(i)].timedOut);
+        EXPECT_EQ(results[static_cast<size_t>(i)].exitCode, 1);
+        const std::string out = tree.read("out/" + std::to_string(i));
+        if (out.rfind(waiting, 0) == 0) {
+            ++waited;
+            EXPECT_EQ(out, waiting + echo + qmacTail);
+        } else {
+            EXPECT_EQ(out, echo + qmacTail);
+        }
+    }
+    EXPECT_GE(waited, 1);
+
+    // The error file is one run's output, annotated once.
+    const std::string errors = tree.read("e/ERRORS.LST");
+    const size_t at = errors.find("run ");
+    ASSERT_NE(at, std::string::npos) << errors;
+    const std::string pid = errors.substr(at + 4, errors.find_first_not_of("0123456789", at + 4) - at - 4);
+    EXPECT_EQ(errors, zavtest::lines({"", annotated("PROG.PAS(" + marker + "1): Error in run " + pid),
+                                      annotated("PROG.PAS(" + marker + "2): Error in run " + pid)}));
+    const std::vector<std::string> macros = zavtest::splitLines(tree.read("e/ERRORS.MAC"));
+    ASSERT_EQ(macros.size(), 8u);   // start-up, next, previous: two lines each; two jumps
+    EXPECT_EQ(macros[6].rfind("@1 MacroBegin NextWindow BegLine GotoLine \"2\" ", 0), 0u) << macros[6];
+    EXPECT_EQ(macros[7].rfind("@2 MacroBegin NextWindow BegLine GotoLine \"3\" ", 0), 0u) << macros[7];
+    EXPECT_FALSE(tree.exists("e/ERRORS.$$$"));
+    EXPECT_FALSE(tree.exists("e/$ZAV$.TMP"));
+}
+
+TEST_F(ConcurrentRuns, RunsWithWorkFilesOfTheirOwnDoNotWait) {
+    tree.makeDirectory("met");
+    // Every compiler waits until all of them run at once: runs that took turns
+    // would never get there.
+    tree.write("bin/tpc",
+               "#!/bin/sh\n"
+               ": > '" + tree.path("met") + "'/$$\n"
+               "n=0\n"
+               "while [ $(ls '" + tree.path("met") + "' | wc -l) -lt " + std::to_string(runCount) + " ]; do\n"
+               "  n=$((n+1)); [ $n -gt 1200 ] && exit 9; sleep 0.05\n"
+               "done\n"
+               "echo 'PROG.PAS(1): Error'\n",
+               true);
+    for (int i = 0; i < runCount; ++i) tree.makeDirectory("e" + std::to_string(i));
+    std::vector<Result> results = runAtOnce(runCount, [&](int i) { return spec("e" + std::to_string(i)); });
+    for (int i = 0; i < runCount; ++i) {
+        SCOPED_TRACE("run " + std::to_string(i));
+        EXPECT_EQ(results[static_cast<size_t>(i)].out, echo + qmacTail);
+        EXPECT_EQ(results[static_cast<size_t>(i)].exitCode, 1);
+        EXPECT_NE(tree.read("e" + std::to_string(i) + "/ERRORS.MAC"), "");
+    }
+}
+
+}  // namespace

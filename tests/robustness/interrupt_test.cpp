@@ -1,0 +1,183 @@
+// Interrupted runs of the built program: Ctrl-C (SIGINT to the whole process
+// group, as a terminal sends it), SIGQUIT or SIGTERM while the compiler or the
+// macro compiler runs. ZAV lets the child end, removes what it had half-made,
+// leaves the error file as the compiler left it, builds no macros, says so in
+// one line and ends with 128 + the signal number. The program runs in a
+// process group of its own (setsid), and a slow compiler writes a marker,
+// holding the group's number, before the signal is sent.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+
+#include "support/run.h"
+#include "support/temp_tree.h"
+
+namespace {
+
+using zavtest::Result;
+
+const std::string pasEcho = "tpc /q    C:\\WORK\\PROG.PAS   >E:ERRORS.LST\n\n";
+const std::string interrupted = "ZAV Error:  Run interrupted\n";
+const std::string oldMacros = "an old macro file";
+
+// Waits for a condition the test cannot hurry, without a deadline of its own
+// in the assertions: a minute is only the bound of a hung run.
+template <typename Condition>
+bool waitUntil(Condition condition) {
+    for (int i = 0; i < 6000; ++i) {
+        if (condition()) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
+}
+
+// The line of /proc/PID/status that starts with the field name, without it.
+std::string statusField(pid_t pid, const std::string& field) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(in, line))
+        if (line.rfind(field + ":", 0) == 0) return line.substr(field.size() + 1);
+    return "";
+}
+
+// Whether the signal sent to the process has reached it: nothing is pending
+// any more, or the process has ended.
+bool signalTaken(pid_t pid) {
+    std::string state = statusField(pid, "State");
+    if (state.find('Z') != std::string::npos || state.empty()) return true;
+    return statusField(pid, "SigPnd").find_first_not_of("0\t ") == std::string::npos &&
+           statusField(pid, "ShdPnd").find_first_not_of("0\t ") == std::string::npos;
+}
+
+class InterruptedRun : public ::testing::Test {
+protected:
+    void SetUp() override {
+        tree.makeDirectory("e");
+        tree.write("work/prog.pas", "program prog; begin end.\n");
+        tree.write("e/ERRORS.MAC", oldMacros);
+        tree.write("bin/tpc", "#!/bin/sh\necho 'PROG.PAS(3): Error 1'\n", true);
+        tree.write("bin/QMAC", "#!/bin/sh\ncp \"$2\" \"$1\"\n", true);
+    }
+
+    // A script that writes `before`, the marker, waits for the release, then
+    // notes whether ZAV was still there to wait for it, and writes `after`.
+    std::string slowScript(const std::string& before, const std::string& after) const {
+        return "#!/bin/sh\n" + before +
+               "cut -d' ' -f5 /proc/$$/stat > '" + tree.path("started.tmp") + "'\n"
+               "mv '" + tree.path("started.tmp") + "' '" + tree.path("started") + "'\n"
+               "n=0\n"
+               "while [ ! -e '" + tree.path("release") + "' ] && [ $n -lt 1200 ]; do sleep 0.05; n=$((n+1)); done\n"
+               "pgid=$(cat '" + tree.path("started") + "')\n"
+               "[ \"$(cut -d' ' -f3 /proc/$pgid/stat)\" != Z ] && echo yes > '" + tree.path("waited") + "'\n" +
+               after;
+    }
+
+    // Runs ZAV in a process group of its own; once the slow child has written
+    // its marker, sends the signal to the group or to ZAV alone, waits until
+    // ZAV has taken it, and releases the child.
+    Result runInterrupted(const std::vector<std::string>& args, int signalNumber, bool toGroup) {
+        zavtest::Run spec;
+        spec.program = "/usr/bin/setsid";
+        spec.args = {zavtest::zavBinary()};
+        spec.args.insert(spec.args.end(), args.begin(), args.end());
+        spec.drives = {{'C', tree.root()}, {'E', tree.path("e")}};
+        spec.env = {{"PATH", tree.path("bin") + ":/usr/bin:/bin"}};
+        spec.cwd = tree.path("work");
+        spec.deadlineSeconds = 120;
+        Result result;
+        std::thread running([&] { result = zavtest::run(spec); });
+        pid_t group = 0;
+        bool started = waitUntil([&] {
+            std::istringstream(tree.read("started")) >> group;
+            return group > 0;
+        });
+        EXPECT_TRUE(started) << "the child never started";
+        if (started) {
+            EXPECT_EQ(::kill(toGroup ? -group : group, signalNumber), 0);
+            EXPECT_TRUE(waitUntil([&] { return signalTaken(group); }));
+        }
+        tree.write("release", "");
+        running.join();
+        return result;
+    }
+
+    void expectNothingHalfMade() const {
+        EXPECT_FALSE(tree.exists("e/ERRORS.$$$"));
+        EXPECT_FALSE(tree.exists("e/$ZAV$.TMP"));
+        EXPECT_EQ(tree.read("e/ERRORS.MAC"), oldMacros);
+    }
+
+    zavtest::TempTree tree;
+};
+
+TEST_F(InterruptedRun, WhileTheCompilerRuns) {
+    if (!zavtest::fileExists("/usr/bin/setsid")) GTEST_SKIP() << "needs setsid";
+    struct Case {
+        const char* what;
+        int signalNumber;
+        bool toGroup;
+        int exitCode;
+        std::string errorFile;   // as the compiler left it
+    } cases[] = {
+        // The compiler ends with the rest of the group, after its first line.
+        {"Ctrl-C", SIGINT, true, 130, "PROG.PAS(3): Error 1: first\n"},
+        // ZAV alone is told to stop: the compiler runs to its end, ZAV waits for it.
+        {"SIGTERM", SIGTERM, false, 143, "PROG.PAS(3): Error 1: first\nPROG.PAS(4): Error 2: second\n"},
+        {"SIGQUIT", SIGQUIT, false, 131, "PROG.PAS(3): Error 1: first\nPROG.PAS(4): Error 2: second\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const char* name : {"started", "release", "waited", "e/ERRORS.LST"}) ::unlink(tree.path(name).c_str());
+        tree.write("bin/tpc",
+                   slowScript("echo 'PROG.PAS(3): Error 1: first'\n", "echo 'PROG.PAS(4): Error 2: second'\n"), true);
+        Result r = runInterrupted({"/P-", "prog.pas"}, c.signalNumber, c.toGroup);
+        EXPECT_FALSE(r.timedOut);
+        EXPECT_EQ(r.out, pasEcho + interrupted);
+        EXPECT_EQ(r.exitCode, c.exitCode);
+        EXPECT_EQ(tree.read("e/ERRORS.LST"), c.errorFile);
+        if (!c.toGroup) EXPECT_TRUE(tree.exists("waited")) << "ZAV did not wait for the compiler";
+        expectNothingHalfMade();
+    }
+}
+
+// Ctrl-C while the macro compiler runs: the macro file is not claimed, and its
+// source, half read by a macro compiler that did not finish, goes.
+TEST_F(InterruptedRun, WhileTheMacroCompilerRuns) {
+    if (!zavtest::fileExists("/usr/bin/setsid")) GTEST_SKIP() << "needs setsid";
+    tree.write("bin/QMAC", slowScript("", "cp \"$2\" \"$1\"\n"), true);
+    Result r = runInterrupted({"/P-", "prog.pas"}, SIGINT, true);
+    EXPECT_FALSE(r.timedOut);
+    EXPECT_EQ(r.out, pasEcho + "QMAC E:ERRORS.MAC E:$ZAV$.TMP B N\n\n" + interrupted);
+    EXPECT_EQ(r.exitCode, 130);
+    // The copy had already taken the error file's place.
+    const std::string annotated = "PROG.PAS(\xFF" "3): Error 1";
+    EXPECT_EQ(tree.read("e/ERRORS.LST"), "\n" + annotated + std::string(80 - annotated.size(), ' ') + "\xFF" "1\n");
+    expectNothingHalfMade();
+}
+
+// A compiler that the interrupt ended by itself was interrupted by the user
+// too. (The template runs it with exec: a shell between the two would end
+// with the status 130 instead.)
+TEST_F(InterruptedRun, ACompilerEndedByTheInterruptOnItsOwn) {
+    tree.write("work/ZAV.DAT", ".PAS exec tpc $F >$O\n");
+    tree.write("bin/tpc", "#!/bin/sh\necho 'PROG.PAS(3): Error 1'\nkill -INT $$\n", true);
+    zavtest::Run spec;
+    spec.args = {"/P-", "/R", "prog.pas"};
+    spec.drives = {{'C', tree.root()}, {'E', tree.path("e")}};
+    spec.env = {{"PATH", tree.path("bin") + ":/usr/bin:/bin"}};
+    spec.cwd = tree.path("work");
+    Result r = zavtest::run(spec);
+    EXPECT_EQ(r.out, "ZAV:  Reading configuration from C:\\WORK\\ZAV.DAT\n"
+                     "exec tpc C:\\WORK\\PROG.PAS >E:ERRORS.LST\n\n" + interrupted);
+    EXPECT_EQ(r.exitCode, 130);
+    EXPECT_EQ(tree.read("e/ERRORS.LST"), "PROG.PAS(3): Error 1\n");
+    expectNothingHalfMade();
+}
+
+}  // namespace

@@ -1,0 +1,226 @@
+// Work files that no one else can touch, through the built program: every
+// directory that receives one is a real directory of the user that no one else
+// may write, every name holds nothing or a plain file of the user with one
+// link, and every name is one the editor can read back from the macros.
+// Otherwise an Error names the problem and nothing runs: nothing is written
+// through what another user planted, and nothing goes into the macros.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "support/expected_messages.h"
+#include "support/run.h"
+#include "support/temp_tree.h"
+
+namespace {
+
+using zavtest::canonical;
+using zavtest::errorLines;
+using zavtest::Result;
+
+// A compile refused before it starts: the work drive's directory in the tree,
+// the switches, and the Error.
+struct RefusedCompile {
+    const char* what;
+    std::vector<std::string> switches;
+    std::string workDrive;
+    std::string out;
+};
+
+// A compile of prog.pas with drive C on the tree and E on its directory e;
+// the compiler notes that it ran.
+class WorkFilePlaces : public ::testing::Test {
+protected:
+    void SetUp() override {
+        tree.makeDirectory("e");
+        tree.write("work/prog.pas", "program prog; begin end.\n");
+        tree.write("bin/tpc", "#!/bin/sh\necho ran > '" + tree.path("compiled") + "'\necho 'PROG.PAS(3): Error'\n",
+                   true);
+        tree.write("bin/QMAC", "#!/bin/sh\ncp \"$2\" \"$1\"\n", true);
+        tree.write("e/ERRORS.MAC", "an old macro file");
+        tree.write("victim", "precious");
+    }
+
+    Result compile(const std::vector<std::string>& switches, const std::string& workDrive = "e",
+                   const std::string& cwd = "work") const {
+        zavtest::Run spec;
+        spec.args = {"/P-"};
+        spec.args.insert(spec.args.end(), switches.begin(), switches.end());
+        spec.args.push_back("prog.pas");
+        spec.drives = {{'C', tree.root()}, {'E', tree.path(workDrive)}};
+        spec.env = {{"PATH", tree.path("bin") + ":/usr/bin:/bin"}};
+        spec.cwd = tree.path(cwd);
+        spec.deadlineSeconds = 30;   // a FIFO must not hold the run
+        return zavtest::run(spec);
+    }
+
+    void expectRefused(const RefusedCompile& c) const {
+        SCOPED_TRACE(c.what);
+        Result r = compile(c.switches, c.workDrive);
+        EXPECT_FALSE(r.timedOut);
+        EXPECT_EQ(r.out, c.out);
+        EXPECT_EQ(r.exitCode, 129);
+        expectNothingDone();
+    }
+
+    // Nothing ran and nothing was written.
+    void expectNothingDone() const {
+        EXPECT_FALSE(tree.exists("compiled")) << "the compiler ran";
+        EXPECT_EQ(tree.read("victim"), "precious");
+        EXPECT_EQ(tree.read("e/ERRORS.MAC"), "an old macro file");
+        EXPECT_FALSE(tree.exists("e/$ZAV$.TMP"));
+    }
+
+    static std::string directoryError(const std::string& dir, const std::string& name, const std::string& why) {
+        return errorLines("Directory \"" + canonical(dir) + "\" of " + name + " " + why, false);
+    }
+    std::string fileError(const std::string& relative, const std::string& name, const std::string& why) const {
+        return errorLines("File \"" + tree.path(relative) + "\" of " + name + " " + why, false);
+    }
+
+    zavtest::TempTree tree;
+};
+
+TEST_F(WorkFilePlaces, ADirectoryThatIsNoPrivatePlaceIsRefused) {
+    tree.write("e/NOTADIR", "");
+    tree.makeDirectory("e/PUB");
+    ::chmod(tree.path("e/PUB").c_str(), 01777);
+    tree.makeDirectory("GRP");
+    ::chmod(tree.path("GRP").c_str(), 0770);
+    tree.makeDirectory("open");
+    ::chmod(tree.path("open").c_str(), 0777);
+    const RefusedCompile cases[] = {
+        {"a directory that does not exist", {"/OE:NODIR\\ERR.LST"}, "e",
+         errorLines("E:NODIR\\ERR.LST cannot be written: its directory does not exist", false)},
+        {"a file where the directory should be", {"/OE:NOTADIR\\ERR.LST"}, "e",
+         directoryError(tree.path("e/NOTADIR"), "E:NOTADIR\\ERR.LST", "is not a directory")},
+        {"a directory everybody may write, like /tmp", {"/OE:PUB\\ERR.LST"}, "e",
+         directoryError(tree.path("e/PUB"), "E:PUB\\ERR.LST", "is writable by other users")},
+        {"a directory the group may write", {"/MC:\\GRP\\ERRORS.MAC"}, "e",
+         directoryError(tree.path("GRP"), "C:\\GRP\\ERRORS.MAC", "is writable by other users")},
+        {"the work drive itself", {}, "open",
+         directoryError(tree.path("open"), "E:ERRORS.LST", "is writable by other users")},
+    };
+    for (const RefusedCompile& c : cases) {
+        expectRefused(c);
+        EXPECT_TRUE(std::filesystem::is_empty(tree.path("open")));
+    }
+}
+
+TEST_F(WorkFilePlaces, ANameTakenByAnythingButAPlainFileOfOurOwnIsRefused) {
+    struct Case {
+        const char* what;
+        std::string name;   // in e
+        void (*plant)(const std::string& path, const std::string& victim);
+        std::string why;
+        bool needsRoot;
+    } cases[] = {
+        {"a FIFO at the copy, to read the error file through", "ERRORS.$$$",
+         [](const std::string& path, const std::string&) { ASSERT_EQ(::mkfifo(path.c_str(), 0666), 0); },
+         "is not a plain file", false},
+        {"a directory at the macro source", "$ZAV$.TMP",
+         [](const std::string& path, const std::string&) { std::filesystem::create_directory(path); },
+         "is not a plain file", false},
+        {"a hard link at the error file, to truncate another name", "ERRORS.LST",
+         [](const std::string& path, const std::string& victim) { ASSERT_EQ(::link(victim.c_str(), path.c_str()), 0); },
+         "has another name (a hard link)", false},
+        {"a file of another user at the macro file", "ERRORS.MAC",
+         [](const std::string& path, const std::string&) { ASSERT_EQ(::chown(path.c_str(), 65534, 65534), 0); },
+         "belongs to another user", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.needsRoot && ::geteuid() != 0) continue;   // only root can hand a file to another user
+        const std::string path = tree.path("e/" + c.name);
+        c.plant(path, tree.path("victim"));
+        Result r = compile({});
+        EXPECT_FALSE(r.timedOut);
+        EXPECT_EQ(r.out, fileError("e/" + c.name, "E:" + c.name, c.why));
+        EXPECT_EQ(r.exitCode, 129);
+        EXPECT_FALSE(tree.exists("compiled")) << "the compiler ran";
+        EXPECT_EQ(tree.read("victim"), "precious");
+        std::filesystem::remove(path);
+        tree.write("e/ERRORS.MAC", "an old macro file");
+    }
+}
+
+// The attack as it happens: the work drive is mapped into a directory another
+// user owns or may write (a shared /tmp), and that user, under another uid,
+// plants links at the work files' names before the run.
+TEST_F(WorkFilePlaces, WhatAnotherUserPlantsIsNeverWrittenThrough) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root to act as another user";
+    if (!zavtest::fileExists("/usr/bin/setpriv")) GTEST_SKIP() << "needs setpriv";
+    ::chmod(tree.root().c_str(), 0711);   // the other user may pass through, not look
+    tree.makeDirectory("shared");
+    ::chmod(tree.path("shared").c_str(), 01777);
+    tree.makeDirectory("theirs");
+    ASSERT_EQ(::chown(tree.path("theirs").c_str(), 65534, 65534), 0);
+    tree.makeDirectory("e/THEIRS");
+    ASSERT_EQ(::chown(tree.path("e/THEIRS").c_str(), 65534, 65534), 0);
+    auto asOtherUser = [](const std::string& command) {
+        const std::string line = "setpriv --reuid=65534 --regid=65534 --clear-groups /bin/sh -c \"" + command + "\"";
+        ASSERT_EQ(std::system(line.c_str()), 0) << line;
+    };
+    const std::string victim = tree.path("victim");
+    asOtherUser("ln -s '" + victim + "' '" + tree.path("shared/ERRORS.$$$") + "'");
+    asOtherUser("ln -s '" + victim + "' '" + tree.path("theirs/ERRORS.LST") + "'");
+    asOtherUser("mkfifo '" + tree.path("e/THEIRS/ERR.LST") + "'");
+
+    const RefusedCompile cases[] = {
+        {"a shared directory", {}, "shared",
+         directoryError(tree.path("shared"), "E:ERRORS.LST", "is writable by other users")},
+        {"a directory of the other user", {}, "theirs",
+         directoryError(tree.path("theirs"), "E:ERRORS.LST", "belongs to another user")},
+        {"a directory of the other user on our own drive", {"/OE:THEIRS\\ERR.LST"}, "e",
+         directoryError(tree.path("e/THEIRS"), "E:THEIRS\\ERR.LST", "belongs to another user")},
+    };
+    for (const RefusedCompile& c : cases) expectRefused(c);
+}
+
+// The macros quote the names they hold for the editor: a name with a " in it
+// would end the editor's text early and let the rest run as editor commands.
+// A name that is no DOS name is refused before anything runs, shown with its
+// control characters as "?".
+TEST_F(WorkFilePlaces, ANameTheEditorCannotReadBackIsRefused) {
+    const std::string why = " cannot be used: a DOS name holds no \" * ? < > | or control character";
+    struct Case {
+        const char* what;
+        std::string dir;   // the source's directory in the tree
+        std::string source;
+        std::vector<std::string> switches;
+        std::string shown;
+    } cases[] = {
+        {"a directory that would write editor commands", "x\" Return Dos \"y", "prog.pas", {},
+         "C:\\X\" RETURN DOS \"Y\\PROG.PAS"},
+        {"a source name with >", "work", "a>b.pas", {}, "C:\\WORK\\A>B.PAS"},
+        {"a source name with *", "work", "a*b.pas", {}, "C:\\WORK\\A*B.PAS"},
+        {"a directory with an escape character", "a\x1b[2Jb", "prog.pas", {}, "C:\\A?[2JB\\PROG.PAS"},
+        {"a directory with a tab", "t\tb", "prog.pas", {}, "C:\\T?B\\PROG.PAS"},
+        {"an error file with |", "work", "prog.pas", {"/OE:A|B.LST"}, "E:A|B.LST"},
+        {"a macro file with ?", "work", "prog.pas", {"/ME:A?.MAC"}, "E:A?.MAC"},
+        {"a macro file with <", "work", "prog.pas", {"/ME:<A>.MAC"}, "E:<A>.MAC"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        tree.write(c.dir + "/" + c.source, "program x; begin end.\n");
+        std::vector<std::string> args = {"/P-"};
+        args.insert(args.end(), c.switches.begin(), c.switches.end());
+        args.push_back(c.source);
+        zavtest::Run spec;
+        spec.args = args;
+        spec.drives = {{'C', tree.root()}, {'E', tree.path("e")}};
+        spec.env = {{"PATH", tree.path("bin") + ":/usr/bin:/bin"}};
+        spec.cwd = tree.path(c.dir);
+        Result r = zavtest::run(spec);
+        EXPECT_EQ(r.out, errorLines(c.shown + why, false));
+        EXPECT_EQ(r.exitCode, 129);
+        expectNothingDone();
+        EXPECT_FALSE(tree.exists("e/ERRORS.LST"));
+    }
+}
+
+}  // namespace
