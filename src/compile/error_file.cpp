@@ -343,14 +343,6 @@ void finishWithoutErrors(const CommandRun& command) {
     reportMessage(MessageKind::Error, text);
 }
 
-bool namesSameFile(const FileName& a, const FileName& b) {
-    FileName fullA;
-    FileName fullB;
-    platform::expandFullPath(a.data(), a.size(), fullA);
-    platform::expandFullPath(b.data(), b.size(), fullB);
-    return fullA.equals(fullB);
-}
-
 // The error file is this run's only when the command wrote it: one left as it
 // was before (the redirection failed, the command was refused, a compiler
 // wrote nothing) holds another run's messages.
@@ -384,11 +376,6 @@ void processErrorFile(int16_t entryIndex, const CommandRun& command) {
     bool readable = !platform::takeIoFailure();
     if (!readable) traceUnreadable(config.errorFileName);
 
-    // An error file named like its own copy (E:OUT.$$$) would be emptied by the
-    // creation of the copy before a line of it was read: it stays unannotated.
-    if (config.writeErrorCopy && namesSameFile(runState.errorCopyFileName, config.errorFileName))
-        config.writeErrorCopy = false;
-
     Processing p;
     p.failedFile = nullptr;
     p.failedReading = false;
@@ -408,6 +395,12 @@ void processErrorFile(int16_t entryIndex, const CommandRun& command) {
     p.rowDigits.clear();
     p.colDigits.clear();
 
+    // An error file that is there but cannot be read is no error file without
+    // error lines; one that is not there is (the compiler wrote none).
+    if (!readable && platform::entryExists(config.errorFileName, platform::attrFilesOnly)) {
+        p.failedFile = &config.errorFileName;
+        p.failedReading = true;
+    }
     if (readable) scanErrorFile(p);
     if (platform::interruption() != 0) return endInterrupted(p);
     if (p.failedFile) return endAfterFailure(p);

@@ -12,7 +12,7 @@ struct CommandRun {
 };
 
 // Scans the error file for the error lines of the selected extension entry
-// (1-based index), writes the annotated copy and the macro source, and has the
+// (1-based index), its work files checked before (checkWorkFiles), writes the annotated copy and the macro source, and has the
 // macro compiler build the macro file: exit code 1. Without error lines of this
 // run's own the macro file is left empty: exit code 0, or an Error when the
 // command failed. A file that cannot be read or written whole, a failed macro

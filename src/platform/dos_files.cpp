@@ -171,8 +171,8 @@ void replaceFile(const FileName& from, const FileName& to) {
     removeFile(asideName);
 }
 
-// Function 5Bh creates only a new file. The bytes go across in blocks; the
-// attributes follow once they are written (a read-only copy could not be
+// Function 3Ch creates the file or empties it. The bytes go across in blocks;
+// the attributes follow once they are written (a read-only copy could not be
 // written).
 void copyFile(const FileName& from, const FileName& to) {
     char fromName[dos::nameCapacity];
@@ -183,7 +183,7 @@ void copyFile(const FileName& from, const FileName& to) {
         return fail();
     intptr_t source = openPlainFile(from, 0);
     if (source == host::noHandle) return fail();
-    dos::Registers create{0x5B00, 0, 0, dos::offsetOf(toName), 0, 0};
+    dos::Registers create{0x3C00, 0, 0, dos::offsetOf(toName), 0, 0};
     if (!dos::callDos(create)) {
         host::closeHandle(source);
         return fail();

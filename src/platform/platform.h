@@ -174,8 +174,8 @@ void closeBytes(ByteFile& file);
 void deleteFile(const FileName& dosName);
 // Puts the file in the target's place, replacing an existing target in one step.
 void replaceFile(const FileName& from, const FileName& to);
-// Makes a new file `to` (it must not exist yet) with the bytes and the mode of
-// `from`.
+// Makes `to` (created, or emptied when it is a plain file already) a file with
+// the bytes and the mode of `from`; a link in its place is not followed.
 void copyFile(const FileName& from, const FileName& to);
 
 // Whether the name is the running program's own executable file.

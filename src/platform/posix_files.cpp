@@ -196,7 +196,7 @@ void copyFile(const FileName& from, const FileName& to) {
     struct stat info;
     int out = -1;
     if (fstat(in, &info) == 0 && S_ISREG(info.st_mode))
-        out = open(toHost, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        out = openWithoutBlocking(toHost, O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW);
     bool copied = out >= 0;
     char block[1 << 16];
     while (copied) {

@@ -141,9 +141,9 @@ void replaceFile(const FileName& from, const FileName& to) {
 void copyFile(const FileName& from, const FileName& to) {
     char fromPath[win32::nameCapacity];
     char toPath[win32::nameCapacity];
-    // The copy keeps the original's attributes; it never replaces a file.
+    // The copy keeps the original's attributes.
     if (!win32::terminatedName(from, fromPath) || !win32::terminatedName(to, toPath) ||
-        !CopyFileA(fromPath, toPath, TRUE))
+        !CopyFileA(fromPath, toPath, FALSE))
         fail();
 }
 

@@ -130,15 +130,19 @@ TEST_F(Patcher, TheRunningProgramConfiguresItsOwnFile) {
         std::string cwd;
         std::string target;
         std::string shown;
+        std::string leftOver = "";   // a ZAV.$$$ already there
     } cases[] = {
         {"named, in the current directory", "ZAV", "", "/CZAV", "C:\\ZAV.EXE"},
         {"by default, in the current directory", "ZAV", "", "/C", "C:\\ZAV.EXE"},
         {"beside the program", "BIN/ZAV", "WORK", "/CZAV", "C:\\BIN\\ZAV.EXE"},
+        // A copy left by a run that did not end is no obstacle.
+        {"over a copy left from before", "ZAV", "", "/CZAV", "C:\\ZAV.EXE", "half a program"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         DosTree fresh;
         fresh.copyProgram(c.program);
+        if (!c.leftOver.empty()) fresh.write("ZAV.$$$", c.leftOver);
         ::chmod(fresh.path(c.program).c_str(), 0751);
         fresh.makeDirectory("WORK");
         fresh.write(c.cwd.empty() ? "CFG.DAT" : c.cwd + "/CFG.DAT", ".PAS tpc $F\n..O C:\\MINE.LST\n");

@@ -87,7 +87,8 @@ TEST(ErrorFileFaults, EveryFailureEndsTheScanAndLosesNothing) {
     const std::string readError = error + "Error reading E:ERRORS.LST\n\a";
     const std::string sourceError = error + "Error writing E:$ZAV$.TMP\n\a";
     const Case cases[] = {
-        {"error file cannot be opened", "open:ERRORS.LST:1:EACCES", false, "", 0, A::AsWritten, M::None},
+        // There, but not to be read: no error file without error lines.
+        {"error file cannot be opened", "open:ERRORS.LST:1:EACCES", false, readError, 129, A::AsWritten, M::None},
         // Without the copy a run with errors would end as one without.
         {"copy cannot be created", "create:ERRORS.$$$:1:ENOSPC", false, copyError, 129, A::AsWritten, M::None},
         {"first read fails", "read:ERRORS.LST:1:EIO", false, readError, 129, A::AsWritten, M::None},
