@@ -158,9 +158,11 @@ TEST_F(Switches, WorkFileOverridesWaitForTheLaterResolution) {
     EXPECT_EQ(text(config.errorFileName), "E:ERRORS.LST");
     EXPECT_EQ(text(config.macroFileName), "E:ERRORS.MAC");
 
-    // The parameter keeps 127 characters, the argument after the letter 79.
-    parse({"/O" + std::string(300, 'o'), "X.PAS"});
-    EXPECT_EQ(text(runState.outputOverride), std::string(79, 'o'));
+    // The parameter keeps 127 characters; a name of more than 79 would name
+    // another file, so it is a switch error.
+    std::string out = parse({"/O" + std::string(300, 'o'), "X.PAS"});
+    EXPECT_EQ(out, "ZAV Error:  Name longer than 79 characters: " + std::string(125, 'o') + "\n\a");
+    EXPECT_EQ(runState.runMode, RunMode::Help);
     EXPECT_EQ(runState.paramIndex, 2);
 }
 
