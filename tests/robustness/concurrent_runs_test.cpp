@@ -23,7 +23,7 @@ const std::string echo = "tpc /q    C:\\WORK\\PROG.PAS   >E:ERRORS.LST\n\n";
 const std::string qmacTail = "QMAC E:ERRORS.MAC E:$ZAV$.TMP B N\n\n\nZAV:  Macro file created for QEdit\n";
 const std::string waiting = "ZAV:  Waiting for another run that uses E:ERRORS.LST to end\n";
 
-// Each of `count` threads runs the program once with the spec `specOf` gives it.
+// Each of `count` threads runs the program once, as the Run that `specOf` gives it says.
 template <typename SpecOf>
 std::vector<Result> runAtOnce(int count, SpecOf specOf) {
     std::vector<Result> results(static_cast<size_t>(count));
