@@ -31,3 +31,23 @@ inline bool appendPathSteps(const char* src, int length, bool upcase, char* out,
     }
     return true;
 }
+
+// The full DOS name of `rest` (a name after its drive letter and colon, if it
+// had them) on drive `letter`: "X:", then, unless rest starts at the root, the
+// drive's current directory `dir` (its steps below the root, upper-cased here),
+// then the steps of rest; a bare drive, or a rest that ends with a separator,
+// ends with a backslash. Returns the length written to out, or -1 when out
+// would reach its capacity.
+inline int joinFullPath(char letter, const char* dir, int dirLength, const char* rest, int restLength, bool upcase,
+                        char* out, int capacity) {
+    int n = 0;
+    out[n++] = letter;
+    out[n++] = ':';
+    bool rooted = restLength > 0 && isPathSeparator(rest[0]);
+    if (!rooted && !appendPathSteps(dir, dirLength, true, out, n, capacity)) return -1;
+    if (!appendPathSteps(rest, restLength, upcase, out, n, capacity)) return -1;
+    if (n + 1 >= capacity) return -1;
+    bool endsWithSeparator = restLength > 0 && isPathSeparator(rest[restLength - 1]);
+    if (n == 2 || (endsWithSeparator && out[n - 1] != '\\')) out[n++] = '\\';
+    return n;
+}

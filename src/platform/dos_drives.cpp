@@ -69,18 +69,10 @@ bool expandFullPath(const char* name, int length, FileName& out) {
         letter = currentDrive();
     }
 
-    int n = 0;
-    expansion[n++] = letter;
-    expansion[n++] = ':';
-    bool rooted = p < length && isPathSeparator(name[p]);
-    if (!rooted) {
-        int dirLength;
-        const char* dir = currentDirectoryOf(letter, dirLength);
-        if (!appendPathSteps(dir, dirLength, true, expansion, n, workCapacity)) return false;
-    }
-    if (!appendPathSteps(name + p, length - p, true, expansion, n, workCapacity)) return false;
-    bool endsWithSeparator = length > p && isPathSeparator(name[length - 1]);
-    if (n == 2 || (endsWithSeparator && expansion[n - 1] != '\\')) expansion[n++] = '\\';
+    int dirLength;
+    const char* dir = currentDirectoryOf(letter, dirLength);
+    int n = joinFullPath(letter, dir, dirLength, name + p, length - p, true, expansion, workCapacity);
+    if (n < 0) return false;
     out.assign(expansion, n);
     return n <= FileName::capacity;
 }

@@ -253,17 +253,10 @@ bool expandDos(const char* name, int length, bool upcase, char* out, int capacit
         letter = upcaseChar(name[0]);
         p = 2;
     }
-    n = 0;
-    out[n++] = letter;
-    out[n++] = ':';
-    bool rooted = p < length && isPathSeparator(name[p]);
-    if (!rooted && letter == currentDrive &&
-        !appendPathSteps(currentDos, currentDosLength, false, out, n, capacity))
-        return false;
-    if (!appendPathSteps(name + p, length - p, upcase, out, n, capacity)) return false;
-    bool endsWithSeparator = length > p && isPathSeparator(name[length - 1]);
-    if (n + 2 >= capacity) return false;
-    if (n == 2 || (endsWithSeparator && out[n - 1] != '\\')) out[n++] = '\\';
+    // Another drive than the current one stands at its root.
+    int dirLength = letter == currentDrive ? currentDosLength : 0;
+    n = joinFullPath(letter, currentDos, dirLength, name + p, length - p, upcase, out, capacity - 1);
+    if (n < 0) return false;
     out[n] = '\0';
     return true;
 }
