@@ -3,6 +3,7 @@
 // 255 characters. Text goes
 // through the file's own buffer, never a byte per call to the host.
 // Truly host-independent: the raw reads and writes are the host file's.
+#include <cstdint>
 #include <cstring>
 
 #include "platform/host.h"
@@ -199,6 +200,26 @@ void writeStraight(TextFile& copy, const char* bytes, int count) {
     writeText(copy, bytes + straight, count - straight);
 }
 
+// Every CR of the bytes becomes an LF, eight bytes at a step: a byte that is
+// zero after the XOR with CRs gets its high bit alone set in t, exactly, and
+// CR XOR 7 is LF.
+void turnCrsIntoLfs(char* bytes, int count) {
+    constexpr uint64_t lowSeven = 0x7F7F7F7F7F7F7F7FULL;
+    constexpr uint64_t crs = 0x0D0D0D0D0D0D0D0DULL;
+    int i = 0;
+    for (; i + 8 <= count; i += 8) {
+        uint64_t word;
+        std::memcpy(&word, bytes + i, 8);
+        uint64_t v = word ^ crs;
+        uint64_t t = ~(((v & lowSeven) + lowSeven) | v | lowSeven);
+        if (t == 0) continue;
+        word ^= (t >> 7) * 0x07;
+        std::memcpy(bytes + i, &word, 8);
+    }
+    for (; i < count; ++i)
+        if (bytes[i] == '\r') bytes[i] = '\n';
+}
+
 // Lines passed whole, each ending with an LF, a CR LF or a CR, written with the
 // host's line end in place of their own, in as few pieces as it takes. They
 // lie in the read buffer and are read no more, so a CR that ends a line alone
@@ -206,6 +227,12 @@ void writeStraight(TextFile& copy, const char* bytes, int count) {
 void copyPassedLines(TextFile& copy, char* bytes, int count, bool carriageReturns) {
     char* end = bytes + count;
     if (std::strcmp(host::lineEnd, "\n") == 0) {
+        // Lines that all end with a CR alone (no LF among them) become LF
+        // lines in one sweep.
+        if (carriageReturns && !std::memchr(bytes, '\n', static_cast<size_t>(count))) {
+            turnCrsIntoLfs(bytes, count);
+            return writeStraight(copy, bytes, count);
+        }
         char* piece = bytes;
         for (char* at = bytes; carriageReturns && at < end; ++at) {
             at = static_cast<char*>(std::memchr(at, '\r', static_cast<size_t>(end - at)));
