@@ -1,10 +1,14 @@
 // Text files and the pending failure, the same on every host: lines end at CR,
 // LF or CR LF, a Ctrl-Z ends the files that keep the DOS rule, a line is cut at
-// 255 characters. Text goes
-// through the file's own buffer, never a byte per call to the host.
+// 255 characters. Text goes through the file's own buffer, never a byte per
+// call to the host.
 // Truly host-independent: the raw reads and writes are the host file's.
 #include <cstdint>
 #include <cstring>
+
+#if defined(__SSE2__) || defined(_M_X64)
+#include <emmintrin.h>
+#endif
 
 #include "platform/host.h"
 #include "platform/platform.h"
@@ -200,13 +204,23 @@ void writeStraight(TextFile& copy, const char* bytes, int count) {
     writeText(copy, bytes + straight, count - straight);
 }
 
-// Every CR of the bytes becomes an LF, eight bytes at a step: a byte that is
-// zero after the XOR with CRs gets its high bit alone set in t, exactly, and
-// CR XOR 7 is LF.
+// Every CR of the bytes becomes an LF (CR XOR 7 is LF), sixteen bytes at a
+// step with vectors, else eight: there a byte that is zero after the XOR with
+// CRs gets its high bit alone set in t, exactly.
 void turnCrsIntoLfs(char* bytes, int count) {
+    int i = 0;
+#if defined(__SSE2__) || defined(_M_X64)
+    // Sixteen bytes at a step where the processor has vectors.
+    const __m128i crVector = _mm_set1_epi8('\r');
+    const __m128i sevens = _mm_set1_epi8(7);
+    for (; i + 16 <= count; i += 16) {
+        __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i));
+        b = _mm_xor_si128(b, _mm_and_si128(_mm_cmpeq_epi8(b, crVector), sevens));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(bytes + i), b);
+    }
+#endif
     constexpr uint64_t lowSeven = 0x7F7F7F7F7F7F7F7FULL;
     constexpr uint64_t crs = 0x0D0D0D0D0D0D0D0DULL;
-    int i = 0;
     for (; i + 8 <= count; i += 8) {
         uint64_t word;
         std::memcpy(&word, bytes + i, 8);
