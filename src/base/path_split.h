@@ -22,6 +22,17 @@ void splitPath(const Text<N>& path, PathParts& parts) {
     parts.extension.assign(path.data() + dot, path.size() - dot);
 }
 
+// The name beside the given one that differs in its extension: the directory,
+// the name part (at most 8 characters) and `extension` (".$$$").
+template <int N>
+void nameWithExtension(const Text<N>& path, const char* extension, FileName& out) {
+    PathParts parts;
+    splitPath(path, parts);
+    out.assign(parts.directory);
+    out.append(parts.name);
+    out.append(extension);
+}
+
 // True when the name holds a backslash or a colon: it names a drive or a directory.
 template <int N>
 bool hasPathPart(const Text<N>& name) { return name.contains('\\') || name.contains(':'); }

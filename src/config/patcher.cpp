@@ -63,12 +63,8 @@ void reportWritten(const FileName& foundName) {
 // beside it is configured and then takes its place in one step, keeping its
 // mode, so that a failure at any step leaves the old program whole.
 void writeBesideRunningProgram(const FileName& foundName) {
-    PathParts parts;
-    splitPath(foundName, parts);
     FileName beside;
-    beside.assign(parts.directory);
-    beside.append(parts.name);
-    beside.append(".$$$");
+    nameWithExtension(foundName, ".$$$", beside);
     platform::copyFile(foundName, beside);
     if (reportIoProblem(beside)) return;
     platform::ByteFile file;

@@ -50,9 +50,5 @@ void resolveWorkFiles() {
         prefixDirectory(config.macroFileName, directory);
     }
 
-    PathParts parts;
-    splitPath(config.errorFileName, parts);
-    runState.errorCopyFileName.assign(parts.directory);
-    runState.errorCopyFileName.append(parts.name);
-    runState.errorCopyFileName.append(".$$$");
+    nameWithExtension(config.errorFileName, ".$$$", runState.errorCopyFileName);
 }

@@ -156,12 +156,8 @@ void replaceFile(const FileName& from, const FileName& to) {
     if (!dos::terminatedName(from, fromName) || !dos::terminatedName(to, toName)) return fail();
     if (renameFile(fromName, toName)) return;   // there was no target
 
-    PathParts parts;
-    splitPath(to, parts);
     FileName aside;
-    aside.assign(parts.directory);
-    aside.append(parts.name);
-    aside.append(".$$~");
+    nameWithExtension(to, ".$$~", aside);
     char asideName[dos::nameCapacity];
     if (!dos::terminatedName(aside, asideName) || aside.equals(to) || !renameFile(toName, asideName)) return fail();
     if (!renameFile(fromName, toName)) {
