@@ -10,8 +10,8 @@
 #include "core/run_state.h"
 #include "driver/switches.h"
 #include "platform/platform.h"
-#include "platform/posix_host.h"
-#include "platform/posix_shell_quote.h"
+#include "platform/posix/posix.h"
+#include "platform/posix/shell_quote.h"
 #include "support.h"
 #include "targets.h"
 

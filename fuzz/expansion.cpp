@@ -10,7 +10,7 @@
 #include "core/config_block.h"
 #include "core/run_state.h"
 #include "platform/platform.h"
-#include "platform/posix_shell_quote.h"
+#include "platform/posix/shell_quote.h"
 #include "support.h"
 #include "targets.h"
 

@@ -1,7 +1,7 @@
 // What each host's files provide to the portable platform files (parameters,
 // text and byte files, the console), and nothing outside src/platform sees.
-// One file per service and host implements its part: posix_files.cpp,
-// win32_files.cpp, and so on.
+// One file per service and host implements its part: posix/files.cpp,
+// win32/files.cpp, dos/files.cpp, and so on.
 #pragma once
 
 #include <cstdint>

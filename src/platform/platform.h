@@ -1,9 +1,10 @@
 // The operating-system services the program uses, as free functions over DOS
 // names. Every name handed in or out is a DOS name (drive letter, colon,
 // backslash path); each platform file turns them into what its host needs.
-// Each host implements it in files of its own, one per service (posix_files.cpp
-// beside win32_files.cpp, ...); the portable files (text_files.cpp, ...) hold
-// what is the same on every host. Nothing outside src/platform includes an
+// Each host implements it in a folder of its own, one file per service under
+// the same name (posix/files.cpp beside win32/files.cpp and dos/files.cpp);
+// the portable files here (text_files.cpp, ...) hold what is the same on
+// every host. Nothing outside src/platform includes an
 // operating-system header.
 #pragma once
 

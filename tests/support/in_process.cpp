@@ -7,7 +7,7 @@
 #include "core/config_block.h"
 #include "core/run_state.h"
 #include "platform/platform.h"
-#include "platform/posix_host.h"
+#include "platform/posix/posix.h"
 
 namespace zavtest {
 

@@ -1,6 +1,6 @@
 // Windows only: start-up, program parameters, environment and the end of the
-// process. The other Win32 services live in the win32_*.cpp files beside this
-// one; all of them may assume a Win32 host.
+// process. The other Win32 services live in the files beside this one in
+// win32/; all of them may assume a Win32 host.
 #include "platform/host.h"
 #include "platform/platform.h"
 

@@ -3,7 +3,7 @@
 // nothing typed shows; the mode it had is put back on every way out, an
 // interrupt included. Without a terminal there is nobody to wait for.
 #include "platform/platform.h"
-#include "platform/posix_host.h"
+#include "platform/posix/posix.h"
 
 #include <poll.h>
 #include <termios.h>

@@ -1,7 +1,7 @@
 // MS-DOS only: standard output (and standard error, for diagnostics), written
 // by handle with function 40h, so that the interpreter's ">" redirection
 // takes it, and at once: DOS holds nothing back on the console.
-#include "platform/dos_host.h"
+#include "platform/dos/dos.h"
 #include "platform/host.h"
 #include "platform/platform.h"
 

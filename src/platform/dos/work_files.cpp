@@ -3,7 +3,7 @@
 // share it. What is left to refuse is a name that is no file: a directory, or
 // a device (CON, NUL, PRN), and a directory that does not exist.
 #include "base/path_split.h"
-#include "platform/dos_host.h"
+#include "platform/dos/dos.h"
 #include "platform/host.h"
 #include "platform/platform.h"
 

@@ -6,7 +6,7 @@
 // when a holder ends however it ends.
 #include "platform/host.h"
 #include "platform/platform.h"
-#include "platform/win32_host.h"
+#include "platform/win32/win32.h"
 
 #include <windows.h>
 

@@ -10,8 +10,8 @@
 #include <cstdlib>
 
 #include "platform/platform.h"
-#include "platform/posix_host.h"
-#include "platform/posix_shell_quote.h"
+#include "platform/posix/posix.h"
+#include "platform/posix/shell_quote.h"
 
 #ifdef __APPLE__
 #include <crt_externs.h>

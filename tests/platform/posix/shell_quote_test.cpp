@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/posix_shell_quote.h"
+#include "platform/posix/shell_quote.h"
 #include "support/pieced_command.h"
 
 namespace {

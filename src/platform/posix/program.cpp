@@ -1,9 +1,9 @@
 // POSIX only: start-up, program parameters, environment and the end of the
-// process. The other POSIX services live in the posix_*.cpp files beside this
-// one; all of them may assume a POSIX host (Linux, macOS).
+// process. The other POSIX services live in the files beside this one in
+// posix/; all of them may assume a POSIX host (Linux, macOS).
 #include "platform/host.h"
 #include "platform/platform.h"
-#include "platform/posix_host.h"
+#include "platform/posix/posix.h"
 
 #include <signal.h>
 #include <unistd.h>

@@ -1,11 +1,11 @@
 // POSIX only: building the `sh -c` text of a command line. The command is read
 // the way the shell will read it, so that each inserted value, and each drive
 // path written in the template, can be quoted for the place it lands in.
-#include "platform/posix_shell_quote.h"
+#include "platform/posix/shell_quote.h"
 
 #include <cstring>
 
-#include "platform/posix_host.h"
+#include "platform/posix/posix.h"
 
 namespace platform::posix {
 namespace {

@@ -2,7 +2,7 @@
 // noted; the program stops where it can leave nothing half-written, and ends
 // with 130, as after a Ctrl-C on the other hosts.
 #include "platform/platform.h"
-#include "platform/win32_host.h"
+#include "platform/win32/win32.h"
 
 #include <windows.h>
 

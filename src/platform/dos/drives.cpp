@@ -3,7 +3,7 @@
 // and 47h), so names pass through untranslated; only the case of a to z and
 // the "." and ".." steps are the program's to settle.
 #include "base/path_steps.h"
-#include "platform/dos_host.h"
+#include "platform/dos/dos.h"
 #include "platform/platform.h"
 
 #include <cstring>

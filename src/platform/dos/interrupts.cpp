@@ -2,7 +2,7 @@
 // the program at once, with 130 as after a Ctrl-C on the other hosts, until
 // interrupts are caught; from then on Ctrl-C and Ctrl-Break are only noted,
 // and the program stops where it can leave nothing half-written.
-#include "platform/dos_host.h"
+#include "platform/dos/dos.h"
 #include "platform/platform.h"
 
 namespace platform {

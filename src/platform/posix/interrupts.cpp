@@ -2,7 +2,7 @@
 // themselves; the program stops where it can leave nothing half-written, and
 // ends with 128 + the signal number, as shell tools do.
 #include "platform/platform.h"
-#include "platform/posix_host.h"
+#include "platform/posix/posix.h"
 
 #include <signal.h>
 

@@ -1,10 +1,10 @@
 // POSIX only: DOS drives over host directories. Every DOS name of the program
 // becomes a host path here, at the moment a file is touched, and host paths the
-// system hands us become DOS names. See posix_host.h for the shared part.
+// system hands us become DOS names. See posix.h for the shared part.
 #include "base/path_steps.h"
 #include "platform/host.h"
 #include "platform/platform.h"
-#include "platform/posix_host.h"
+#include "platform/posix/posix.h"
 
 #include <dirent.h>
 #include <sys/stat.h>

@@ -2,7 +2,7 @@
 // names, as `INTERPRETER /CCOMMAND`, with CreateProcess. The names in the
 // command are the system's own and go in as they are.
 #include "platform/platform.h"
-#include "platform/win32_host.h"
+#include "platform/win32/win32.h"
 
 #include <windows.h>
 

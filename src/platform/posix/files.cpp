@@ -2,7 +2,7 @@
 // files, delete and rename. Every failure is left pending for the caller.
 #include "platform/host.h"
 #include "platform/platform.h"
-#include "platform/posix_host.h"
+#include "platform/posix/posix.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -6,7 +6,7 @@
 // behind and goes with the process however it ends.
 #include "platform/host.h"
 #include "platform/platform.h"
-#include "platform/posix_host.h"
+#include "platform/posix/posix.h"
 
 #include <fcntl.h>
 #include <sys/file.h>

@@ -1,7 +1,7 @@
 // MS-DOS only: the key wait, with the keyboard services 0Bh (is a keystroke
 // waiting?) and 0Ch (flush the type-ahead, then write a character). Without
 // the console as standard input there is nobody to wait for.
-#include "platform/dos_host.h"
+#include "platform/dos/dos.h"
 #include "platform/platform.h"
 
 namespace platform {

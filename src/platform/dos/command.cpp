@@ -3,7 +3,7 @@
 // child runs with the system's int 23h and int 24h handlers, the program's
 // own are exchanged for them around it. The child is the interpreter, whose
 // exit code does not tell the compiler's: it is never looked at.
-#include "platform/dos_host.h"
+#include "platform/dos/dos.h"
 #include "platform/platform.h"
 
 #include <cstring>

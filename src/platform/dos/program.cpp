@@ -1,8 +1,8 @@
 // MS-DOS only: start-up, program parameters, environment and the end of the
 // process, from the program segment prefix (PSP) that DOS put before the
-// image. The other DOS services live in the dos_*.cpp files beside this one;
-// all of them may assume real-mode MS-DOS 3 or later (see dos_host.h).
-#include "platform/dos_host.h"
+// image. The other DOS services live in the files beside this one in dos/;
+// all of them may assume real-mode MS-DOS 3 or later (see dos.h).
+#include "platform/dos/dos.h"
 #include "platform/host.h"
 #include "platform/platform.h"
 

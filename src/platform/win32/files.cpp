@@ -2,7 +2,7 @@
 // files, delete and rename. Every failure is left pending for the caller.
 #include "platform/host.h"
 #include "platform/platform.h"
-#include "platform/win32_host.h"
+#include "platform/win32/win32.h"
 
 #include <windows.h>
 

@@ -4,7 +4,7 @@
 // ready, a write-protected disk) fails the call, through the start-up's
 // int 24h handler, and is left pending like any other.
 #include "base/path_split.h"
-#include "platform/dos_host.h"
+#include "platform/dos/dos.h"
 #include "platform/host.h"
 #include "platform/platform.h"
 

@@ -5,7 +5,7 @@
 #include "base/path_steps.h"
 #include "platform/host.h"
 #include "platform/platform.h"
-#include "platform/win32_host.h"
+#include "platform/win32/win32.h"
 
 #include <windows.h>
 
