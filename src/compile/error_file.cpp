@@ -2,8 +2,8 @@
 
 #include "compile/compiler_run.h"
 #include "compile/expand.h"
-#include "compile/line_scan.h"
-#include "compile/scanner.h"
+#include "compile/line_pass.h"
+#include "compile/number_field.h"
 #include "compile/trace.h"
 #include "core/config_block.h"
 #include "core/messages.h"

@@ -22,7 +22,7 @@
 #include <cstdint>
 
 #include "base/text.h"
-#include "compile/scanner.h"
+#include "compile/number_field.h"
 
 // Decides from ZAV_TRACE whether this scan is traced and, if so, names the
 // error file and the two texts. Called once before the error file is read.

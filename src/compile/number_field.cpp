@@ -1,4 +1,4 @@
-#include "compile/scanner.h"
+#include "compile/number_field.h"
 
 namespace {
 

@@ -3,23 +3,25 @@
 // and Ctrl-Z. The line ends passed on the way are only counted.
 // Vectors do it where the compiler offers them: 16 bytes at a time with SSE2
 // (every x86-64), and 32 with AVX2 in a second build of this same file
-// (ZAV_SCAN_WIDE, compiled for AVX2), which the program carries beside the
-// first and takes where the processor has AVX2. Elsewhere, or built with
-// ZAV_SCAN_PORTABLE, a plain loop gives the same results.
-#include "compile/line_scan.h"
+// (ZAV_LINE_PASS_WIDE, compiled for AVX2), which the program carries beside
+// the first and takes where the processor has AVX2. Elsewhere (MS-DOS), or
+// built with ZAV_LINE_PASS_PLAIN, a plain loop gives the same results; the
+// tests build that loop a third time under a name of its own
+// (ZAV_LINE_PASS_PORTABLE), so that a host with vectors runs it too.
+#include "compile/line_pass.h"
 
 #include <bit>
 #include <cstdint>
 
-#if (defined(__SSE2__) || defined(_M_X64)) && !defined(ZAV_SCAN_PORTABLE)
+#if (defined(__SSE2__) || defined(_M_X64)) && !defined(ZAV_LINE_PASS_PLAIN) && !defined(ZAV_LINE_PASS_PORTABLE)
 #include <immintrin.h>
-#define ZAV_SCAN_VECTORS 1
+#define ZAV_LINE_PASS_VECTORS 1
 #endif
-#ifdef ZAV_SCAN_HAS_WIDE
+#ifdef ZAV_LINE_PASS_HAS_WIDE
 #include <cpuid.h>
 #endif
 
-namespace linescan {
+namespace linepass {
 
 namespace {
 
@@ -81,7 +83,7 @@ Mark lineEndMark(LinePass& p, int at) {
 
 bool isLineEnd(char c) { return c == '\n' || c == '\r'; }
 
-#if ZAV_SCAN_VECTORS
+#if ZAV_LINE_PASS_VECTORS
 
 // Bit counts written with the compiler's builtins where it has them: they
 // become instructions in place, so the two builds of this file share no
@@ -369,7 +371,7 @@ int skipBytes(LinePass& p, int from, int& knownStart, const Probe& probe, const 
     return p.end;
 }
 
-#if ZAV_SCAN_VECTORS
+#if ZAV_LINE_PASS_VECTORS
 
 // The places in one lane that need a closer look. A probe character that is
 // not a letter is compared as it stands, without the case bit.
@@ -498,15 +500,19 @@ void pass(LinePass& p) {
 
 }  // namespace
 
-#ifdef ZAV_SCAN_WIDE
+#if defined(ZAV_LINE_PASS_WIDE)
 
 void passPlainLinesWide(LinePass& p) { pass(p); }
+
+#elif defined(ZAV_LINE_PASS_PORTABLE)
+
+void passPlainLinesPortable(LinePass& p) { pass(p); }
 
 #else
 
 void passPlainLinesNarrow(LinePass& p) { pass(p); }
 
-#ifdef ZAV_SCAN_HAS_WIDE
+#ifdef ZAV_LINE_PASS_HAS_WIDE
 
 namespace {
 
@@ -526,32 +532,32 @@ int avx2Known = -1;
 
 }  // namespace
 
-bool wideScanAvailable() {
+bool wideStepsAvailable() {
     if (avx2Known < 0) avx2Known = processorHasAvx2() ? 1 : 0;
     return avx2Known == 1;
 }
 
 #else
-bool wideScanAvailable() { return false; }
+bool wideStepsAvailable() { return false; }
 void passPlainLinesWide(LinePass& p) { pass(p); }
 #endif
 
 #endif
 
-}  // namespace linescan
+}  // namespace linepass
 
-#ifndef ZAV_SCAN_WIDE
+#if !defined(ZAV_LINE_PASS_WIDE) && !defined(ZAV_LINE_PASS_PORTABLE)
 
 int passLinesWithout(platform::TextFile& file, const LongText& needle, bool digitAfter, platform::TextFile* copy) {
     if (needle.empty()) return 0;
     for (int j = 0; j < needle.size(); ++j)
-        if (needle[j] == '\n' || needle[j] == '\r' || needle[j] == linescan::endOfFileMark) return 0;
+        if (needle[j] == '\n' || needle[j] == '\r' || needle[j] == linepass::endOfFileMark) return 0;
     platform::ReadAhead ahead = platform::readAhead(file);
     if (ahead.count <= 0) return 0;
-    linescan::LinePass pass{ahead.bytes, ahead.count, needle.data(), needle.size(), digitAfter, 0, 0, false};
+    linepass::LinePass pass{ahead.bytes, ahead.count, needle.data(), needle.size(), digitAfter, 0, 0, false};
     // The widest steps the processor offers.
-    if (linescan::wideScanAvailable()) linescan::passPlainLinesWide(pass);
-    else linescan::passPlainLinesNarrow(pass);
+    if (linepass::wideStepsAvailable()) linepass::passPlainLinesWide(pass);
+    else linepass::passPlainLinesNarrow(pass);
     platform::takeWholeLines(file, pass.lineStart, pass.carriageReturns, copy);
     return pass.lines;
 }

@@ -1,4 +1,4 @@
-#include "compile/scanner.h"
+#include "compile/number_field.h"
 
 #include <gtest/gtest.h>
 
@@ -16,7 +16,7 @@ void setLine(const std::string& line, int startPos) {
 // The two calls of the error-file processing: the row after the lead-in, then
 // the column after the last row digit.
 struct RowColumn {
-    const char* line;      // as the scanner sees it, upper-cased
+    const char* line;      // as the error-file scan sees it, upper-cased
     const char* leadIn;
     bool rowFound;
     const char* row;
@@ -24,7 +24,7 @@ struct RowColumn {
     const char* column;
 };
 
-TEST(Scanner, RowAndColumnCalls) {
+TEST(NumberField, RowAndColumnCalls) {
     const RowColumn cases[] = {
         {"PROG.PAS(12): SOME TEXT", "PROG.PAS", true, "12", false, ""},
         {"PROG.PAS(12,5): SOME TEXT", "PROG.PAS", true, "12", true, "5"},
@@ -61,14 +61,14 @@ TEST(Scanner, RowAndColumnCalls) {
     }
 }
 
-TEST(Scanner, RowEndsOnTheCharacterAfterTheDigits) {
+TEST(NumberField, RowEndsOnTheCharacterAfterTheDigits) {
     setLine("PROG.PAS(12): SOME TEXT", 8);
     Text<5> row;
     ASSERT_TRUE(scanNumberField(scan, row, 5, 256, false));
     EXPECT_EQ(scan.scanPos, 12);   // the closing parenthesis
 }
 
-TEST(Scanner, RunThatEndsTheLineIsTakenWhole) {
+TEST(NumberField, RunThatEndsTheLineIsTakenWhole) {
     setLine("AT 1234", 0);
     Text<5> row;
     ASSERT_TRUE(scanNumberField(scan, row, 5, 256, false));
@@ -76,7 +76,7 @@ TEST(Scanner, RunThatEndsTheLineIsTakenWhole) {
     EXPECT_EQ(scan.scanPos, 8);   // the line's length plus 1
 }
 
-TEST(Scanner, LeadInAtTheEndOfTheLineFails) {
+TEST(NumberField, LeadInAtTheEndOfTheLineFails) {
     setLine("ERROR IN PROG.PAS", 17);
     Text<5> row;
     EXPECT_FALSE(scanNumberField(scan, row, 5, 256, false));
@@ -84,7 +84,7 @@ TEST(Scanner, LeadInAtTheEndOfTheLineFails) {
     EXPECT_FALSE(scanNumberField(scan, row, 5, 256, false));
 }
 
-TEST(Scanner, FirstDigitMustLieWithinMaxSkip) {
+TEST(NumberField, FirstDigitMustLieWithinMaxSkip) {
     struct Case { int blanks; bool found; };
     // Starting on the last row digit: the column's first digit is at place blanks + 1.
     const Case cases[] = {{0, true}, {9, true}, {10, true}, {11, false}, {20, false}};
@@ -96,7 +96,7 @@ TEST(Scanner, FirstDigitMustLieWithinMaxSkip) {
     }
 }
 
-TEST(Scanner, ColonOnlyStopsWhenAsked) {
+TEST(NumberField, ColonOnlyStopsWhenAsked) {
     setLine("X: 5", 1);
     Text<3> digits;
     EXPECT_FALSE(scanNumberField(scan, digits, 3, 11, true));
@@ -105,14 +105,14 @@ TEST(Scanner, ColonOnlyStopsWhenAsked) {
     EXPECT_EQ(std::string(digits.data(), digits.size()), "5");
 }
 
-TEST(Scanner, OnlyDecimalDigitsCount) {
+TEST(NumberField, OnlyDecimalDigitsCount) {
     setLine("X -A+F 0x", 1);
     Text<5> digits;
     ASSERT_TRUE(scanNumberField(scan, digits, 5, 256, false));
     EXPECT_EQ(std::string(digits.data(), digits.size()), "0");
 }
 
-TEST(Scanner, RunLongerThanTheFieldFailsAndLeavesItEmpty) {
+TEST(NumberField, RunLongerThanTheFieldFailsAndLeavesItEmpty) {
     setLine("(1234)", 0);
     Text<3> digits;
     digits.assign("99");
@@ -124,7 +124,7 @@ TEST(Scanner, RunLongerThanTheFieldFailsAndLeavesItEmpty) {
     EXPECT_FALSE(scanNumberField(scan, small, 5, 11, true));
 }
 
-TEST(Scanner, LongLineRowSearchHasNoLimit) {
+TEST(NumberField, LongLineRowSearchHasNoLimit) {
     std::string line = std::string(250, 'A') + "12";
     setLine(line, 0);
     Text<5> row;

@@ -5,8 +5,10 @@
 #include <cstring>
 #include <memory>
 #include <random>
+#include <string>
+#include <vector>
 
-#include "compile/line_scan.h"
+#include "compile/line_pass.h"
 #include "platform/platform.h"
 #include "support/in_process.h"
 
@@ -190,11 +192,17 @@ TEST_F(LinePassTest, BulkOfPlainLinesGoesInOneStep) {
     }
 }
 
-// The scan in steps of 32 bytes against the one in steps of 16, from every
-// line start of texts where each kind of place that needs a closer look
-// stands at every distance from the ends of a step.
-TEST(LineScanWidths, WideStepsGiveTheSameResultsAsNarrowOnes) {
-    if (!linescan::wideScanAvailable()) GTEST_SKIP() << "no AVX2 here";
+// Every build of the line pass against the plain loop that MS-DOS and hosts
+// without vectors run: the steps of 16 bytes, and of 32 where the processor
+// has AVX2, from every line start of texts where each kind of place that needs
+// a closer look stands at every distance from the ends of a step.
+TEST(LinePassBuilds, EveryBuildGivesTheSameResultsAsThePlainLoop) {
+    struct Build {
+        const char* name;
+        void (*pass)(linepass::LinePass&);
+    };
+    std::vector<Build> builds = {{"steps of 16", linepass::passPlainLinesNarrow}};
+    if (linepass::wideStepsAvailable()) builds.push_back({"steps of 32", linepass::passPlainLinesWide});
     std::mt19937 random(11);
     const char* pieces[] = {"prog.c", "PROG.C", "pRoG.c", "prog", "p", ".c", "a.b", "A.B 1", "7", ":", " ",
                             "\r\n", "\r", "\n", "\n", "\x1A", "\v", "\t", "xxxxxxxxxxxxxxxx"};
@@ -210,14 +218,19 @@ TEST(LineScanWidths, WideStepsGiveTheSameResultsAsNarrowOnes) {
         int length = static_cast<int>(std::strlen(needle));
         for (size_t start = 0; start <= text.size(); ++start) {
             if (start > 0 && text[start - 1] != '\n') continue;
-            linescan::LinePass narrow{text.data(), static_cast<int>(text.size()), needle, length,
-                                                round % 4 != 0, static_cast<int>(start), 0, false};
-            linescan::LinePass wide = narrow;
-            linescan::passPlainLinesNarrow(narrow);
-            linescan::passPlainLinesWide(wide);
-            ASSERT_EQ(wide.lineStart, narrow.lineStart) << "round " << round << ", from " << start;
-            ASSERT_EQ(wide.lines, narrow.lines) << "round " << round << ", from " << start;
-            ASSERT_EQ(wide.carriageReturns, narrow.carriageReturns) << "round " << round << ", from " << start;
+            const linepass::LinePass from{text.data(), static_cast<int>(text.size()), needle, length,
+                                          round % 4 != 0, static_cast<int>(start), 0, false};
+            linepass::LinePass plain = from;
+            linepass::passPlainLinesPortable(plain);
+            for (const Build& build : builds) {
+                linepass::LinePass other = from;
+                build.pass(other);
+                const std::string where = std::string(build.name) + ", round " + std::to_string(round) +
+                                          ", from " + std::to_string(start);
+                ASSERT_EQ(other.lineStart, plain.lineStart) << where;
+                ASSERT_EQ(other.lines, plain.lines) << where;
+                ASSERT_EQ(other.carriageReturns, plain.carriageReturns) << where;
+            }
         }
     }
 }

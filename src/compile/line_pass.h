@@ -6,7 +6,7 @@
 #include "base/text.h"
 #include "platform/platform.h"
 
-namespace linescan {
+namespace linepass {
 
 struct LinePass {
     const char* bytes;
@@ -25,13 +25,15 @@ struct LinePass {
 // Ctrl-Z, and before the last line when the buffer does not hold its end (a CR
 // at the buffer's end may be half of a CR LF). So every line passed ends with
 // an LF, a CR LF or a CR. In steps of 16 bytes (or of one, without vectors), and in
-// steps of 32 where the processor has AVX2 and the program carries that build:
-// the two give the same results.
+// steps of 32 where the processor has AVX2 and the program carries that build;
+// the plain loop of a host without vectors is built for the tests under a name
+// of its own. Every build gives the same results.
 void passPlainLinesNarrow(LinePass& p);
-bool wideScanAvailable();
-void passPlainLinesWide(LinePass& p);   // only where wideScanAvailable()
+bool wideStepsAvailable();
+void passPlainLinesWide(LinePass& p);       // only where wideStepsAvailable()
+void passPlainLinesPortable(LinePass& p);   // linked into the tests only
 
-}  // namespace linescan
+}  // namespace linepass
 
 // Passes, from the read position, over the whole read-ahead lines that cannot
 // hold `needle` (upper case; a to z compared blind to case) among their first
