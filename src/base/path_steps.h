@@ -8,6 +8,12 @@
 // by the user still expand.
 inline bool isPathSeparator(char c) { return c == '\\' || c == '/'; }
 
+// Whether the NUL-terminated name is the root of a drive ("X:\"), which has no
+// directory entry of its own for a directory search to find.
+inline bool namesDriveRoot(const char* name) {
+    return name[0] != '\0' && name[1] == ':' && isPathSeparator(name[2]) && name[3] == '\0';
+}
+
 // Appends the components of src to the DOS name in out (which starts "X:"),
 // each after a backslash, resolving "." and ".." (never above the root); with
 // upcase, a to z become capitals. False when out would reach its capacity.

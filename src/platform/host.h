@@ -16,6 +16,16 @@ namespace platform::host {
 // 0 to 32, with no quoting; false beyond the last word.
 bool findWord(int index, const char*& start, int& length);
 
+// ---- Names --------------------------------------------------------------------
+
+// Room for any name the program hands in, with its terminating NUL.
+constexpr int nameCapacity = FileName::capacity + 1;
+
+// The name as a NUL-terminated string for the system's calls, on the hosts
+// that take DOS names as they are (MS-DOS, Windows; names.cpp). False when it
+// holds a NUL of its own: cut there, it would name another file.
+bool terminatedName(const FileName& name, char (&out)[nameCapacity]);
+
 // ---- Files --------------------------------------------------------------------
 
 constexpr intptr_t noHandle = -1;
@@ -52,6 +62,14 @@ constexpr int directoryCapacity = 80;
 constexpr int directoryCapacity = 4096;
 #endif
 
+// The refusals of workFileProblem, in the same words on every host
+// (work_places.cpp): "<name> cannot be written: its directory does not exist";
+// and `what` (File, Directory) with the host's path of it when given
+// (`File "/home/ann/e/ERRORS.LST" of E:ERRORS.LST`), then `why`.
+void describeMissingDirectory(LongText& problem, const FileName& dosName);
+void describeRefusedPlace(LongText& problem, const char* what, const char* hostPath, const FileName& dosName,
+                          const char* why);
+
 // Whether two names that do not expand alike still reach one file (two drives
 // over one directory, links).
 bool sameHostFile(const FileName& a, const FileName& b);
@@ -69,6 +87,11 @@ DirectoryLock lockDirectory(const char* directory, bool wait, intptr_t& handle);
 void unlockDirectory(intptr_t handle);
 
 // ---- Console ------------------------------------------------------------------
+
+// The handles of standard output and standard error, for writeSome; writes to
+// one that is missing fail.
+intptr_t standardOutput();
+intptr_t standardError();
 
 // Whether the console shows UTF-8, so that the ruler is drawn with U+2500
 // instead of the DOS code page's byte 0xC4.

@@ -4,6 +4,7 @@
 // own are exchanged for them around it. The child is the interpreter, whose
 // exit code does not tell the compiler's: it is never looked at.
 #include "platform/dos/dos.h"
+#include "platform/host.h"
 #include "platform/platform.h"
 
 #include <cstring>
@@ -69,8 +70,8 @@ ChildEnd runInterpreter(const CommandText& command, const InsertedValues*) {
     FileName program;
     if (interpreter.empty() || interpreter.size() > FileName::capacity) return end;
     program.assign(interpreter);
-    char programName[dos::nameCapacity];
-    if (!dos::terminatedName(program, programName)) return end;
+    char programName[host::nameCapacity];
+    if (!host::terminatedName(program, programName)) return end;
 
     // A command DOS would cut is not run: cut, it would do something else.
     int length = tailHeadLength + command.size();

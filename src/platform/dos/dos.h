@@ -55,11 +55,6 @@ inline char farByte(uint16_t segment, uint16_t offset) {
     return c;
 }
 
-// The name as a NUL-terminated string for DOS: false when it holds a NUL of
-// its own (cut there, it would name another file).
-constexpr int nameCapacity = FileName::capacity + 1;
-bool terminatedName(const FileName& name, char (&out)[nameCapacity]);
-
 // The name as DOS resolves it (function 60h: drive, SUBST and JOIN, "." and
 // ".." steps, capitals); false when DOS cannot. The file need not exist.
 constexpr int trueNameCapacity = 128;

@@ -4,6 +4,7 @@
 // the "." and ".." steps are the program's to settle.
 #include "base/path_steps.h"
 #include "platform/dos/dos.h"
+#include "platform/host.h"
 #include "platform/platform.h"
 
 #include <cstring>
@@ -36,12 +37,6 @@ const char* currentDirectoryOf(char letter, int& length) {
     const void* end = std::memchr(currentDirectory, '\0', sizeof currentDirectory);
     length = end ? static_cast<int>(static_cast<const char*>(end) - currentDirectory) : 0;
     return currentDirectory;
-}
-
-// Whether the name is the root of a drive, which has no directory entry of
-// its own for the search to find.
-bool namesDriveRoot(const char* name) {
-    return name[0] != '\0' && name[1] == ':' && isPathSeparator(name[2]) && name[3] == '\0';
 }
 
 // The search would take these for wildcards and find a name that no file has;
@@ -91,8 +86,8 @@ bool driveExists(char letter) {
 // directory entry only when the mask names each of those attributes it has:
 // the rule the program's masks are made for.
 bool entryExists(const FileName& dosName, int attributeMask) {
-    char name[dos::nameCapacity];
-    if (!dos::terminatedName(dosName, name) || name[0] == '\0' || holdsWildcard(name)) return false;
+    char name[host::nameCapacity];
+    if (!host::terminatedName(dosName, name) || name[0] == '\0' || holdsWildcard(name)) return false;
     if (namesDriveRoot(name)) return driveExists(name[0]) && (attributeMask & attrDirectory);
     dos::Registers dta{0x1A00, 0, 0, dos::offsetOf(searchResult), 0, 0};
     dos::callDos(dta);
@@ -116,8 +111,8 @@ bool sameHostFile(const FileName& a, const FileName& b) {
 namespace platform::dos {
 
 bool trueName(const FileName& name, char (&out)[trueNameCapacity]) {
-    char given[nameCapacity];
-    if (!terminatedName(name, given) || given[0] == '\0') return false;
+    char given[host::nameCapacity];
+    if (!host::terminatedName(name, given) || given[0] == '\0') return false;
     Registers r{0x6000, 0, 0, 0, offsetOf(given), offsetOf(out)};
     return callDos(r);
 }

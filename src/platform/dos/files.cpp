@@ -31,8 +31,8 @@ bool readAttributes(const char* name, uint16_t& attributes) {
 // writing) a file that is neither a directory nor a device: a directory has
 // no bytes, and a device (CON) could keep the reading waiting for ever.
 intptr_t openPlainFile(const FileName& dosName, uint8_t access) {
-    char name[dos::nameCapacity];
-    if (!dos::terminatedName(dosName, name)) return host::noHandle;
+    char name[host::nameCapacity];
+    if (!host::terminatedName(dosName, name)) return host::noHandle;
     uint16_t attributes = 0;
     if (readAttributes(name, attributes) && (attributes & attributeDirectory)) return host::noHandle;
     dos::Registers r{static_cast<uint16_t>(0x3D00 | access), 0, 0, dos::offsetOf(name), 0, 0};
@@ -77,8 +77,8 @@ const bool hostTextEndsAtCtrlZ = true;
 intptr_t openExisting(const FileName& dosName) { return openPlainFile(dosName, 0); }
 
 intptr_t createFile(const FileName& dosName) {
-    char name[dos::nameCapacity];
-    if (!dos::terminatedName(dosName, name)) return noHandle;
+    char name[host::nameCapacity];
+    if (!host::terminatedName(dosName, name)) return noHandle;
     dos::Registers r{0x3C00, 0, 0, dos::offsetOf(name), 0, 0};
     if (!dos::callDos(r)) return noHandle;
     return r.ax;
@@ -141,8 +141,8 @@ void seekTo(ByteFile& file, int32_t position) {
 // ---- Whole files --------------------------------------------------------------
 
 void deleteFile(const FileName& dosName) {
-    char name[dos::nameCapacity];
-    if (!dos::terminatedName(dosName, name) || !removeFile(name)) fail();
+    char name[host::nameCapacity];
+    if (!host::terminatedName(dosName, name) || !removeFile(name)) fail();
 }
 
 // DOS renames only onto a name that is free. The target steps aside under a
@@ -151,15 +151,15 @@ void deleteFile(const FileName& dosName) {
 // or the new one. A name aside that is taken already (left by a run that was
 // stopped between the steps) is not touched, and the target stays as it is.
 void replaceFile(const FileName& from, const FileName& to) {
-    char fromName[dos::nameCapacity];
-    char toName[dos::nameCapacity];
-    if (!dos::terminatedName(from, fromName) || !dos::terminatedName(to, toName)) return fail();
+    char fromName[host::nameCapacity];
+    char toName[host::nameCapacity];
+    if (!host::terminatedName(from, fromName) || !host::terminatedName(to, toName)) return fail();
     if (renameFile(fromName, toName)) return;   // there was no target
 
     FileName aside;
     nameWithExtension(to, ".$$~", aside);
-    char asideName[dos::nameCapacity];
-    if (!dos::terminatedName(aside, asideName) || aside.equals(to) || !renameFile(toName, asideName)) return fail();
+    char asideName[host::nameCapacity];
+    if (!host::terminatedName(aside, asideName) || aside.equals(to) || !renameFile(toName, asideName)) return fail();
     if (!renameFile(fromName, toName)) {
         renameFile(asideName, toName);
         return fail();
@@ -171,10 +171,10 @@ void replaceFile(const FileName& from, const FileName& to) {
 // the attributes follow once they are written (a read-only copy could not be
 // written).
 void copyFile(const FileName& from, const FileName& to) {
-    char fromName[dos::nameCapacity];
-    char toName[dos::nameCapacity];
+    char fromName[host::nameCapacity];
+    char toName[host::nameCapacity];
     uint16_t attributes = 0;
-    if (!dos::terminatedName(from, fromName) || !dos::terminatedName(to, toName) ||
+    if (!host::terminatedName(from, fromName) || !host::terminatedName(to, toName) ||
         !readAttributes(fromName, attributes))
         return fail();
     intptr_t source = openPlainFile(from, 0);
@@ -210,9 +210,9 @@ bool isRunningProgram(const FileName& dosName) {
 // there is known for certain.
 FileStamp stampOf(const FileName& dosName) {
     FileStamp stamp{};
-    char name[dos::nameCapacity];
+    char name[host::nameCapacity];
     uint16_t answer = 0;
-    if (!dos::terminatedName(dosName, name) || readAttributes(name, answer)) return stamp;
+    if (!host::terminatedName(dosName, name) || readAttributes(name, answer)) return stamp;
     stamp.known = answer == dos::errorFileNotFound || answer == dos::errorPathNotFound;
     return stamp;
 }
@@ -220,13 +220,6 @@ FileStamp stampOf(const FileName& dosName) {
 }  // namespace platform
 
 namespace platform::dos {
-
-bool terminatedName(const FileName& name, char (&out)[nameCapacity]) {
-    if (std::memchr(name.data(), '\0', static_cast<size_t>(name.size()))) return false;
-    std::memcpy(out, name.data(), static_cast<size_t>(name.size()));
-    out[name.size()] = '\0';
-    return true;
-}
 
 bool isDevice(uint16_t handle) {
     constexpr uint16_t deviceInformationIsDevice = 0x80;

@@ -14,8 +14,8 @@ namespace {
 constexpr uint16_t attributeDirectory = 0x10;
 
 bool isDirectory(const FileName& dosName) {
-    char name[dos::nameCapacity];
-    if (!dos::terminatedName(dosName, name)) return false;
+    char name[host::nameCapacity];
+    if (!host::terminatedName(dosName, name)) return false;
     dos::Registers r{0x4300, 0, 0, dos::offsetOf(name), 0, 0};
     return dos::callDos(r) && (r.cx & attributeDirectory);
 }
@@ -34,8 +34,8 @@ bool directoryExists(const FileName& dosName) {
 }
 
 bool namesDevice(const FileName& dosName) {
-    char name[dos::nameCapacity];
-    if (!dos::terminatedName(dosName, name)) return false;
+    char name[host::nameCapacity];
+    if (!host::terminatedName(dosName, name)) return false;
     dos::Registers r{0x3D00, 0, 0, dos::offsetOf(name), 0, 0};
     if (!dos::callDos(r)) return false;
     uint16_t handle = r.ax;
@@ -49,17 +49,14 @@ bool namesDevice(const FileName& dosName) {
 
 bool workFileProblem(const FileName& dosName, LongText& problem) {
     if (!directoryExists(dosName)) {
-        problem.assign(dosName);
-        problem.append(" cannot be written: its directory does not exist");
+        host::describeMissingDirectory(problem, dosName);
         return true;
     }
     const char* why = nullptr;
     if (isDirectory(dosName)) why = " is not a plain file";
     else if (namesDevice(dosName)) why = " is a device, not a file";
     if (!why) return false;
-    problem.assign("File ");
-    problem.append(dosName);
-    problem.append(why);
+    host::describeRefusedPlace(problem, "File", nullptr, dosName, why);
     return true;
 }
 

@@ -24,51 +24,41 @@ namespace {
 
 // The host path of a work file and the directory it goes into, resolved;
 // false when that does not exist (the name then cannot be written either).
-bool hostAndDirectoryOf(const FileName& dosName, char* host, char (&directory)[host::directoryCapacity]) {
-    return posix::hostPathOf(dosName.data(), dosName.size(), host, posix::hostPathCapacity) &&
-           posix::resolvedDirectory(host, directory, nullptr);
-}
-
-void describe(LongText& problem, const char* what, const char* path, const FileName& dosName, const char* why) {
-    problem.assign(what);
-    problem.append(" \"");
-    problem.append(path);
-    problem.append("\" of ");
-    problem.append(dosName);
-    problem.append(why);
+bool hostAndDirectoryOf(const FileName& dosName, char* hostPath, char (&directory)[host::directoryCapacity]) {
+    return posix::hostPathOf(dosName.data(), dosName.size(), hostPath, posix::hostPathCapacity) &&
+           posix::resolvedDirectory(hostPath, directory, nullptr);
 }
 
 }  // namespace
 
 bool workFileProblem(const FileName& dosName, LongText& problem) {
-    char host[posix::hostPathCapacity];
+    char hostPath[posix::hostPathCapacity];
     char directory[host::directoryCapacity];
-    if (!hostAndDirectoryOf(dosName, host, directory)) {
-        problem.assign(dosName);
-        problem.append(" cannot be written: its directory does not exist");
+    if (!hostAndDirectoryOf(dosName, hostPath, directory)) {
+        host::describeMissingDirectory(problem, dosName);
         return true;
     }
     struct stat info;
     if (stat(directory, &info) != 0 || !S_ISDIR(info.st_mode)) {
-        describe(problem, "Directory", directory, dosName, " is not a directory");
+        host::describeRefusedPlace(problem, "Directory", directory, dosName, " is not a directory");
         return true;
     }
     if (info.st_uid != geteuid()) {
-        describe(problem, "Directory", directory, dosName, " belongs to another user");
+        host::describeRefusedPlace(problem, "Directory", directory, dosName, " belongs to another user");
         return true;
     }
     if ((info.st_mode & (S_IWGRP | S_IWOTH)) != 0) {
-        describe(problem, "Directory", directory, dosName, " is writable by other users");
+        host::describeRefusedPlace(problem, "Directory", directory, dosName, " is writable by other users");
         return true;
     }
-    if (lstat(host, &info) != 0) return false;   // free: it is created when written
+    if (lstat(hostPath, &info) != 0) return false;   // free: it is created when written
     const char* why = nullptr;
     if (S_ISLNK(info.st_mode)) why = " is a symbolic link";
     else if (!S_ISREG(info.st_mode)) why = " is not a plain file";
     else if (info.st_uid != geteuid()) why = " belongs to another user";
     else if (info.st_nlink != 1) why = " has another name (a hard link)";
     if (!why) return false;
-    describe(problem, "File", host, dosName, why);
+    host::describeRefusedPlace(problem, "File", hostPath, dosName, why);
     return true;
 }
 
@@ -77,8 +67,8 @@ bool workFileProblem(const FileName& dosName, LongText& problem) {
 namespace platform::host {
 
 bool workDirectoryOf(const FileName& dosName, char (&directory)[directoryCapacity]) {
-    char host[posix::hostPathCapacity];
-    return hostAndDirectoryOf(dosName, host, directory);
+    char hostPath[posix::hostPathCapacity];
+    return hostAndDirectoryOf(dosName, hostPath, directory);
 }
 
 DirectoryLock lockDirectory(const char* directory, bool wait, intptr_t& handle) {

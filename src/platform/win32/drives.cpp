@@ -54,12 +54,6 @@ bool expandOnHost(const char* name, int length, FileName& out) {
     return n <= FileName::capacity;
 }
 
-// Whether the name is the root of a drive, which has no directory entry of
-// its own for the search to find.
-bool namesDriveRoot(const char* name) {
-    return name[0] != '\0' && name[1] == ':' && isPathSeparator(name[2]) && name[3] == '\0';
-}
-
 // Wildcards would let the search find a name that no file has; they are
 // never part of a file's name on this system.
 bool holdsWildcard(const char* name) { return std::strpbrk(name, "*?<>\"") != nullptr; }
@@ -110,8 +104,8 @@ bool driveExists(char letter) {
 }
 
 bool entryExists(const FileName& dosName, int attributeMask) {
-    char name[win32::nameCapacity];
-    if (!win32::terminatedName(dosName, name) || name[0] == '\0' || holdsWildcard(name)) return false;
+    char name[host::nameCapacity];
+    if (!host::terminatedName(dosName, name) || name[0] == '\0' || holdsWildcard(name)) return false;
     if (namesDriveRoot(name)) {
         DWORD attributes = GetFileAttributesA(name);
         return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) &&
@@ -137,9 +131,9 @@ bool sameHostFile(const FileName& a, const FileName& b) {
     FileName fullB;
     expandFullPath(a.data(), a.size(), fullA);
     expandFullPath(b.data(), b.size(), fullB);
-    char pathA[win32::nameCapacity];
-    char pathB[win32::nameCapacity];
-    if (!win32::terminatedName(fullA, pathA) || !win32::terminatedName(fullB, pathB)) return false;
+    char pathA[host::nameCapacity];
+    char pathB[host::nameCapacity];
+    if (!host::terminatedName(fullA, pathA) || !host::terminatedName(fullB, pathB)) return false;
     constexpr DWORD sharing = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
     HANDLE fileA = CreateFileA(pathA, 0, sharing, nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     HANDLE fileB = CreateFileA(pathB, 0, sharing, nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
@@ -155,14 +149,3 @@ bool sameHostFile(const FileName& a, const FileName& b) {
 }
 
 }  // namespace platform::host
-
-namespace platform::win32 {
-
-bool terminatedName(const FileName& name, char (&out)[nameCapacity]) {
-    if (std::memchr(name.data(), '\0', static_cast<size_t>(name.size()))) return false;
-    std::memcpy(out, name.data(), static_cast<size_t>(name.size()));
-    out[name.size()] = '\0';
-    return true;
-}
-
-}  // namespace platform::win32

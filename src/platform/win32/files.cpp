@@ -30,8 +30,8 @@ constexpr DWORD writeSharing = FILE_SHARE_READ;
 wchar_t ownPath[32768];
 
 HANDLE openExistingFile(const FileName& name, DWORD access, DWORD sharing) {
-    char path[win32::nameCapacity];
-    if (!win32::terminatedName(name, path)) return INVALID_HANDLE_VALUE;
+    char path[host::nameCapacity];
+    if (!host::terminatedName(name, path)) return INVALID_HANDLE_VALUE;
     return CreateFileA(path, access, sharing, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
 }
 
@@ -57,8 +57,8 @@ intptr_t openExisting(const FileName& dosName) {
 }
 
 intptr_t createFile(const FileName& dosName) {
-    char path[win32::nameCapacity];
-    if (!win32::terminatedName(dosName, path)) return noHandle;
+    char path[host::nameCapacity];
+    if (!host::terminatedName(dosName, path)) return noHandle;
     // A link planted where a work file goes must not redirect what we write:
     // the link itself is opened, seen for what it is, and left alone. Only a
     // plain file is emptied.
@@ -126,30 +126,30 @@ void seekTo(ByteFile& file, int32_t position) {
 // ---- Whole files --------------------------------------------------------------
 
 void deleteFile(const FileName& dosName) {
-    char path[win32::nameCapacity];
-    if (!win32::terminatedName(dosName, path) || !DeleteFileA(path)) fail();
+    char path[host::nameCapacity];
+    if (!host::terminatedName(dosName, path) || !DeleteFileA(path)) fail();
 }
 
 void replaceFile(const FileName& from, const FileName& to) {
-    char fromPath[win32::nameCapacity];
-    char toPath[win32::nameCapacity];
-    if (!win32::terminatedName(from, fromPath) || !win32::terminatedName(to, toPath) ||
+    char fromPath[host::nameCapacity];
+    char toPath[host::nameCapacity];
+    if (!host::terminatedName(from, fromPath) || !host::terminatedName(to, toPath) ||
         !MoveFileExA(fromPath, toPath, MOVEFILE_REPLACE_EXISTING))
         fail();
 }
 
 void copyFile(const FileName& from, const FileName& to) {
-    char fromPath[win32::nameCapacity];
-    char toPath[win32::nameCapacity];
+    char fromPath[host::nameCapacity];
+    char toPath[host::nameCapacity];
     // The copy keeps the original's attributes.
-    if (!win32::terminatedName(from, fromPath) || !win32::terminatedName(to, toPath) ||
+    if (!host::terminatedName(from, fromPath) || !host::terminatedName(to, toPath) ||
         !CopyFileA(fromPath, toPath, FALSE))
         fail();
 }
 
 bool isRunningProgram(const FileName& dosName) {
-    char path[win32::nameCapacity];
-    if (!win32::terminatedName(dosName, path)) return false;
+    char path[host::nameCapacity];
+    if (!host::terminatedName(dosName, path)) return false;
     HANDLE named = CreateFileA(path, 0, readSharing, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (named == INVALID_HANDLE_VALUE) return false;
     bool same = false;
@@ -169,8 +169,8 @@ bool isRunningProgram(const FileName& dosName) {
 
 FileStamp stampOf(const FileName& dosName) {
     FileStamp stamp{};
-    char path[win32::nameCapacity];
-    if (!win32::terminatedName(dosName, path)) return stamp;
+    char path[host::nameCapacity];
+    if (!host::terminatedName(dosName, path)) return stamp;
     HANDLE handle = CreateFileA(path, 0, readSharing, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle == INVALID_HANDLE_VALUE) {
         DWORD error = GetLastError();

@@ -20,8 +20,8 @@ constexpr int mutexNameCapacity = 32 + MAX_PATH;
 
 // The directory part of the name's full path, with its final backslash.
 bool workDirectory(const FileName& dosName, char (&directory)[MAX_PATH + 1]) {
-    char path[win32::nameCapacity];
-    if (!win32::terminatedName(dosName, path)) return false;
+    char path[host::nameCapacity];
+    if (!host::terminatedName(dosName, path)) return false;
     char* namePart = nullptr;
     DWORD n = GetFullPathNameA(path, sizeof directory, directory, &namePart);
     if (n == 0 || n >= sizeof directory || !namePart) return false;
@@ -35,21 +35,18 @@ bool workFileProblem(const FileName& dosName, LongText& problem) {
     char directory[MAX_PATH + 1];
     DWORD attributes = workDirectory(dosName, directory) ? GetFileAttributesA(directory) : INVALID_FILE_ATTRIBUTES;
     if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_DIRECTORY)) {
-        problem.assign(dosName);
-        problem.append(" cannot be written: its directory does not exist");
+        host::describeMissingDirectory(problem, dosName);
         return true;
     }
-    char path[win32::nameCapacity];
-    if (!win32::terminatedName(dosName, path)) return false;
+    char path[host::nameCapacity];
+    if (!host::terminatedName(dosName, path)) return false;
     attributes = GetFileAttributesA(path);
     if (attributes == INVALID_FILE_ATTRIBUTES) return false;   // free: it is created when written
     const char* why = nullptr;
     if (attributes & FILE_ATTRIBUTE_REPARSE_POINT) why = " is a link";
     else if (attributes & FILE_ATTRIBUTE_DIRECTORY) why = " is not a plain file";
     if (!why) return false;
-    problem.assign("File ");
-    problem.append(dosName);
-    problem.append(why);
+    host::describeRefusedPlace(problem, "File", nullptr, dosName, why);
     return true;
 }
 

@@ -1,7 +1,7 @@
-// What the work files of a run share on every host: whether two names reach one
-// file, and the lock that makes runs sharing work directories take turns.
-// Truly host-independent: the host identity of files and the lock of one
-// directory are the host files'.
+// The lock that makes runs sharing work directories take turns, the same on
+// every host: the distinct directories of the work files, each locked in one
+// order. Truly host-independent: the directory of a work file and the lock of
+// one directory are the host files'.
 #include <cstring>
 
 #include "platform/host.h"
@@ -14,14 +14,6 @@ namespace {
 void copyName(char* to, const char* from) { std::memcpy(to, from, std::strlen(from) + 1); }
 
 }  // namespace
-
-bool namesSameFile(const FileName& a, const FileName& b) {
-    FileName fullA;
-    FileName fullB;
-    expandFullPath(a.data(), a.size(), fullA);
-    expandFullPath(b.data(), b.size(), fullB);
-    return fullA.equals(fullB) || host::sameHostFile(a, b);
-}
 
 LockResult lockWorkFiles(WorkLock& lock, const FileName* names, int count, bool wait) {
     // The distinct directories in one order for every run, so that two runs
