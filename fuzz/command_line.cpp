@@ -63,7 +63,7 @@ int commandLine(const uint8_t* data, size_t size) {
             check(length >= -1 && length < static_cast<int>(sizeof shellText), "the shell text fits its buffer");
         }
     }
-    platform::takeIoFailure();
+    platform::clearIoFailure();
     return 0;
 }
 

@@ -45,7 +45,7 @@ int configReader(const uint8_t* data, size_t size) {
     check(rowsAreDistinct(), "each extension is stored once");
     check(!config.pauseOnError, "no line of the file sets pauseOnError");
     if (ok) showDefaults();
-    platform::takeIoFailure();
+    platform::clearIoFailure();
     return 0;
 }
 

@@ -172,7 +172,7 @@ int errorFile(const uint8_t* data, size_t size) {
     runState.sourceExt.assign(bare ? "" : "PAS");
 
     processErrorFile(1);
-    platform::takeIoFailure();
+    platform::clearIoFailure();
     unsetenv("COMSPEC");
 
     check(scratchFileExists("e/ERRORS.LST"), "the error file is never lost");

@@ -38,7 +38,7 @@ int patchArea(const uint8_t* data, size_t size) {
 
     FileName name;
     name.assign("C:\\PATCH.EXE");
-    platform::takeIoFailure();
+    platform::clearIoFailure();
     platform::ByteFile handle;
     platform::openForUpdate(handle, name);
     check(!platform::takeIoFailure(), "the scratch file opens");
@@ -53,7 +53,7 @@ int patchArea(const uint8_t* data, size_t size) {
         check(position == expected - 1, "the file is left at the byte before the first marker");
     }
     platform::closeBytes(handle);
-    platform::takeIoFailure();
+    platform::clearIoFailure();
     return 0;
 }
 

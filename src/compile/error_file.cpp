@@ -244,7 +244,7 @@ void closeAll(Processing& p) {
 void dropWorkFiles(const Processing& p) {
     if (config.writeErrorCopy) platform::deleteFile(runState.errorCopyFileName);
     if (p.macroSourceOpen) platform::deleteFile(config.tempFileName);
-    platform::takeIoFailure();
+    platform::clearIoFailure();
 }
 
 // Emptied, so that the editor finds no macros left from an earlier run.
@@ -287,7 +287,7 @@ void reportMacroCompilerFailure(const platform::ChildEnd* end) {
 
 void removeMacroSource() {
     platform::deleteFile(config.tempFileName);
-    platform::takeIoFailure();
+    platform::clearIoFailure();
 }
 
 void runMacroCompiler() {
@@ -314,7 +314,7 @@ void buildMacroFile(Processing& p) {
     platform::closeText(macroSource);
     noteFailure(p, config.tempFileName, false);
     platform::closeText(errorFile);
-    platform::takeIoFailure();   // a failed close of what was only read loses nothing
+    platform::clearIoFailure();   // a failed close of what was only read loses nothing
     if (config.writeErrorCopy) {
         platform::closeText(errorCopy);
         noteFailure(p, runState.errorCopyFileName, false);
@@ -371,7 +371,7 @@ void processErrorFile(int16_t entryIndex, const CommandRun& command) {
     if (!writtenByCommand(command)) return finishWithoutErrors(command);
 
     // A failure left pending by an earlier step is none of this scan's.
-    platform::takeIoFailure();
+    platform::clearIoFailure();
     platform::openTextForReading(errorFile, config.errorFileName, platform::TextRules::Host);
     bool readable = !platform::takeIoFailure();
     if (!readable) traceUnreadable(config.errorFileName);
@@ -407,6 +407,6 @@ void processErrorFile(int16_t entryIndex, const CommandRun& command) {
     if (p.macroSourceOpen) return buildMacroFile(p);
     closeAll(p);
     if (config.writeErrorCopy) platform::deleteFile(runState.errorCopyFileName);
-    platform::takeIoFailure();
+    platform::clearIoFailure();
     finishWithoutErrors(command);
 }

@@ -208,7 +208,7 @@ void readFile(ConfigReading& r) {
         reportNotFound(runState.configFileName);
         return;
     }
-    platform::takeIoFailure();
+    platform::clearIoFailure();
     platform::openTextForReading(r.file, r.foundName, platform::TextRules::Dos);
     r.readingOk = !platform::takeIoFailure();
     if (r.readingOk) {
@@ -222,7 +222,7 @@ void readFile(ConfigReading& r) {
     if (r.readingOk) {
         readLines(r);
         platform::closeText(r.file);
-        platform::takeIoFailure();
+        platform::clearIoFailure();
     }
     if (!r.readingOk)
         reportAboutFile(r, "Error reading ");

@@ -49,7 +49,7 @@ bool patchOpenFile(platform::ByteFile& file, const FileName& shownName, bool* pa
 
 void closeQuietly(platform::ByteFile& file) {
     platform::closeBytes(file);
-    platform::takeIoFailure();
+    platform::clearIoFailure();
 }
 
 void reportWritten(const FileName& foundName) {
@@ -78,7 +78,7 @@ void writeBesideRunningProgram(const FileName& foundName) {
     }
     if (written) return reportWritten(foundName);
     platform::deleteFile(beside);
-    platform::takeIoFailure();
+    platform::clearIoFailure();
 }
 
 }  // namespace
@@ -90,7 +90,7 @@ void writeDefaultsToExecutable() {
         return;
     }
     // Whatever failed before belongs to another file.
-    platform::takeIoFailure();
+    platform::clearIoFailure();
     if (platform::isRunningProgram(foundName)) return writeBesideRunningProgram(foundName);
 
     platform::ByteFile file;

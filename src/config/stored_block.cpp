@@ -41,7 +41,7 @@ bool loadStoredBlock() {
         loaded = readStoredImage(file, marker, image);
         platform::closeBytes(file);
     }
-    platform::takeIoFailure();
+    platform::clearIoFailure();
     if (loaded) std::memcpy(&config, image, sizeof config);
     return loaded;
 }

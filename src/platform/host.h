@@ -30,9 +30,8 @@ bool terminatedName(const FileName& name, char (&out)[nameCapacity]);
 
 constexpr intptr_t noHandle = -1;
 
-// Remembers that a file operation failed, until takeIoFailure.
+// Remembers that a file operation failed, until it is taken or cleared.
 void noteIoFailure();
-void clearIoFailure();
 
 // An existing file for reading (not a directory, nor on POSIX a device; opening
 // never blocks), or noHandle.

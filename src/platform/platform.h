@@ -86,13 +86,16 @@ bool namesSameFile(const FileName& a, const FileName& b);
 
 // ---- Failures of file operations -----------------------------------------
 
-// A failed file operation stays pending until this is called: it returns whether
-// one failed since the last call, and clears it. While one is pending, reads of
-// open files yield nothing and writes do nothing; opening, creating, closing,
-// deleting and renaming are still carried out.
-bool takeIoFailure();
+// A failed file operation stays pending until it is taken or cleared. While
+// one is pending, reads of open files yield nothing and writes do nothing;
+// opening, creating, closing, deleting and renaming are still carried out.
+// Whether one failed since the failure was last taken or cleared; clears it.
+[[nodiscard]] bool takeIoFailure();
+// Clears it unseen: for a step whose failure loses nothing, or before a step
+// that must not see an earlier one's.
+void clearIoFailure();
 // Looks at the pending failure without clearing it.
-bool ioFailurePending();
+[[nodiscard]] bool ioFailurePending();
 
 // ---- Text files -----------------------------------------------------------
 

@@ -124,11 +124,12 @@ bool takeIoFailure() {
     return failed;
 }
 
+void clearIoFailure() { ioFailed = false; }
+
 bool ioFailurePending() { return ioFailed; }
 
 namespace host {
 void noteIoFailure() { ioFailed = true; }
-void clearIoFailure() { ioFailed = false; }
 }  // namespace host
 
 void openTextForReading(TextFile& file, const FileName& dosName, TextRules rules) {

@@ -48,7 +48,7 @@ protected:
     void SetUp() override {
         InProcessTest::SetUp();
         mapDrives("C=" + tree.root());
-        platform::takeIoFailure();
+        platform::clearIoFailure();
     }
 
     std::unique_ptr<platform::TextFile> in = std::make_unique<platform::TextFile>();

@@ -44,7 +44,7 @@ protected:
         EXPECT_FALSE(platform::takeIoFailure());
         if (found) platform::writeBytes(file, "\x01", 1);
         platform::closeBytes(file);
-        platform::takeIoFailure();
+        platform::clearIoFailure();
 
         std::string after = tree.read("T.BIN");
         EXPECT_EQ(after.size(), bytes.size());
@@ -185,7 +185,7 @@ TEST_F(PatchAreaSearch, BlockWrittenNearTheEndGrowsTheFile) {
 }
 
 TEST_F(PatchAreaSearch, AFailedFileOperationEndsTheSearchAndStaysPending) {
-    platform::takeIoFailure();
+    platform::clearIoFailure();
     platform::ByteFile closed{-1};
     Text<24> wanted;
     wanted.assign(patchAreaMarker);

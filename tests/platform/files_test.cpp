@@ -16,7 +16,7 @@ protected:
     void SetUp() override {
         InProcessTest::SetUp();
         mapDrives("C=" + tree.root());
-        platform::takeIoFailure();
+        platform::clearIoFailure();
     }
 
     // TextFile holds a 64 KiB buffer: keep it off the stack.

@@ -98,7 +98,7 @@ void initialize(int, char**) {
     copyCommandTail();
     environmentSegment = pspWord(pspEnvironment);
     installHandlers();
-    host::clearIoFailure();
+    clearIoFailure();
 }
 
 // Names are the system's own here: nothing to report at start-up.

@@ -68,7 +68,7 @@ void initialize(int argc, char** argv) {
     arguments = argv;
     queuedCount = 0;
     takenCount = 0;
-    host::clearIoFailure();
+    clearIoFailure();
     // A console closed under us (zav ... | head -1) makes writes fail, not the
     // program end half-way through its files.
     struct sigaction ignore = {};

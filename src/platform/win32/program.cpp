@@ -38,7 +38,7 @@ const char* commandTail() {
 void initialize(int, char**) {
     const char* line = GetCommandLineA();
     commandLine = line ? line : "";
-    host::clearIoFailure();
+    clearIoFailure();
 }
 
 // Names are the system's own here: nothing to report at start-up.
