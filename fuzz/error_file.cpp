@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "compile/error_file.h"
+#include "compile/source_compile.h"
 #include "core/config_block.h"
 #include "core/run_state.h"
 #include "platform/platform.h"
@@ -171,7 +171,7 @@ int errorFile(const uint8_t* data, size_t size) {
     runState.sourceName.assign("PROG");
     runState.sourceExt.assign(bare ? "" : "PAS");
 
-    processErrorFile(1);
+    finishCompile(1, CommandRun{});
     platform::clearIoFailure();
     unsetenv("COMSPEC");
 

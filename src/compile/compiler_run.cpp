@@ -35,17 +35,3 @@ platform::ChildEnd runCommandLine(const CommandText& command, const platform::In
 void reportCommandTooLong() {
     reportMessage(MessageKind::Error, "Command line longer than 127 characters, not run");
 }
-
-bool commandFailed(const platform::ChildEnd& end) {
-    return end.start == platform::StartResult::Ended && end.statusKnown && (end.status != 0 || end.signal != 0);
-}
-
-void appendHowItEnded(LongText& text, const platform::ChildEnd& end) {
-    if (end.signal != 0) {
-        text.append("was ended by signal ");
-        appendDecimal(text, static_cast<unsigned long>(end.signal));
-        return;
-    }
-    text.append("ended with exit status ");
-    appendDecimal(text, static_cast<unsigned int>(end.status));
-}

@@ -1,4 +1,5 @@
-// Running one expanded command line through the command interpreter.
+// Running one expanded command line, the compiler's or the macro compiler's,
+// through the command interpreter.
 #pragma once
 
 #include "base/text.h"
@@ -11,9 +12,3 @@ platform::ChildEnd runCommandLine(const CommandText& command, const platform::In
 // The Error for a command line whose expansion did not fit: cut short, it would
 // run without what was cut, often the redirection into the error file.
 void reportCommandTooLong();
-
-// Whether a command that ran ended in failure, as far as the host tells.
-bool commandFailed(const platform::ChildEnd& end);
-
-// Appends "ended with exit status N" or "was ended by signal N".
-void appendHowItEnded(LongText& text, const platform::ChildEnd& end);

@@ -1,6 +1,5 @@
 #include "compile/error_file.h"
 
-#include "compile/compiler_run.h"
 #include "compile/expand.h"
 #include "compile/line_pass.h"
 #include "compile/number_field.h"
@@ -256,61 +255,28 @@ void emptyMacroFile() {
 
 // A file that could not be read or written whole: no macros are built, since
 // they would point into a copy that does not take the error file's place.
-void endAfterFailure(Processing& p, const char* what, const FileName& name) {
+ErrorFileResult endAfterFailure(Processing& p, const char* what, const FileName& name) {
     closeAll(p);
     dropWorkFiles(p);
     reportFileError(what, name);
     emptyMacroFile();
+    return ErrorFileResult::Ended;
 }
 
-void endAfterFailure(Processing& p) {
-    endAfterFailure(p, p.failedReading ? "Error reading " : "Error writing ", *p.failedFile);
+ErrorFileResult endAfterFailure(Processing& p) {
+    return endAfterFailure(p, p.failedReading ? "Error reading " : "Error writing ", *p.failedFile);
 }
 
-void endInterrupted(Processing& p) {
+ErrorFileResult endInterrupted(Processing& p) {
     closeAll(p);
     dropWorkFiles(p);
     reportInterrupted(platform::interruption());
+    return ErrorFileResult::Ended;
 }
 
-// After the macro compiler did not build the macro file: its source stays for
-// the user, named in the message.
-void reportMacroCompilerFailure(const platform::ChildEnd* end) {
-    LongText text;
-    text.assign("The macro compiler ");
-    if (end) appendHowItEnded(text, *end);
-    else text.append("did not run");
-    text.append("; the macro source is kept in ");
-    text.append(config.tempFileName);
-    reportMessage(MessageKind::Error, text);
-}
-
-void removeMacroSource() {
-    platform::deleteFile(config.tempFileName);
-    platform::clearIoFailure();
-}
-
-void runMacroCompiler() {
-    runState.commandBuffer.assign(config.macroCompilerCommand);
-    platform::InsertedValues inserted;
-    if (expandTemplate(runState.commandBuffer, &inserted)) {
-        reportCommandTooLong();
-        return reportMacroCompilerFailure(nullptr);
-    }
-    platform::ChildEnd end = runCommandLine(runState.commandBuffer, &inserted);
-    if (platform::interruption() != 0) {
-        removeMacroSource();
-        return reportInterrupted(platform::interruption());
-    }
-    if (end.start != platform::StartResult::Ended) return reportMacroCompilerFailure(nullptr);
-    if (commandFailed(end)) return reportMacroCompilerFailure(&end);
-    removeMacroSource();
-    writeLineEnd();
-    reportMessage(MessageKind::Info, "Macro file created for QEdit");
-    runState.exitCode = 1;
-}
-
-void buildMacroFile(Processing& p) {
+// The macro source is complete: the copy, when made, takes the error file's
+// place, and the macro compiler may build the macros.
+ErrorFileResult finishMacroSource(Processing& p) {
     platform::closeText(macroSource);
     noteFailure(p, config.tempFileName, false);
     platform::closeText(errorFile);
@@ -327,27 +293,20 @@ void buildMacroFile(Processing& p) {
         if (platform::takeIoFailure())
             return endAfterFailure(p, "Error putting the annotated copy in the place of ", config.errorFileName);
     }
-    runMacroCompiler();
+    return ErrorFileResult::MacroSourceWritten;
 }
 
-// No error line of this run's own: a command that failed all the same is an
-// Error, not "no errors".
-void finishWithoutErrors(const CommandRun& command) {
+// No error line of this run's own: no macros, and none left from an earlier run.
+ErrorFileResult finishWithoutErrors() {
     runState.exitCode = 0;
     emptyMacroFile();
-    if (!commandFailed(command.end)) return;
-    LongText text;
-    text.assign("The command ");
-    appendHowItEnded(text, command.end);
-    text.append(" and no error line was found");
-    reportMessage(MessageKind::Error, text);
+    return ErrorFileResult::NoErrorLines;
 }
 
 // The error file is this run's only when the command wrote it: one left as it
 // was before (the redirection failed, the command was refused, a compiler
 // wrote nothing) holds another run's messages.
-bool writtenByCommand(const CommandRun& command) {
-    const platform::FileStamp& before = command.errorFileBefore;
+bool writtenByCommand(const platform::FileStamp& before) {
     if (!before.exists || !platform::sameStamp(before, platform::stampOf(config.errorFileName))) return true;
     LongText text;
     text.assign(config.errorFileName);
@@ -358,17 +317,11 @@ bool writtenByCommand(const CommandRun& command) {
 
 }  // namespace
 
-void processErrorFile(int16_t entryIndex) {
-    CommandRun command{};
-    command.end.start = platform::StartResult::Ended;
-    processErrorFile(entryIndex, command);
-}
-
-void processErrorFile(int16_t entryIndex, const CommandRun& command) {
-    if (entryIndex < 1 || entryIndex > maxExtensions) return;
+ErrorFileResult processErrorFile(int16_t entryIndex, const platform::FileStamp& errorFileBefore) {
+    if (entryIndex < 1 || entryIndex > maxExtensions) return ErrorFileResult::Ended;
     setRecognitionTexts(config.extensions[entryIndex - 1]);
     startTrace(config.errorFileName, runState.uniqueText, runState.leadInText);
-    if (!writtenByCommand(command)) return finishWithoutErrors(command);
+    if (!writtenByCommand(errorFileBefore)) return finishWithoutErrors();
 
     // A failure left pending by an earlier step is none of this scan's.
     platform::clearIoFailure();
@@ -404,9 +357,9 @@ void processErrorFile(int16_t entryIndex, const CommandRun& command) {
     if (readable) scanErrorFile(p);
     if (platform::interruption() != 0) return endInterrupted(p);
     if (p.failedFile) return endAfterFailure(p);
-    if (p.macroSourceOpen) return buildMacroFile(p);
+    if (p.macroSourceOpen) return finishMacroSource(p);
     closeAll(p);
     if (config.writeErrorCopy) platform::deleteFile(runState.errorCopyFileName);
     platform::clearIoFailure();
-    finishWithoutErrors(command);
+    return finishWithoutErrors();
 }

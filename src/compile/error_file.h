@@ -1,23 +1,21 @@
-// Turning the compiler's error file into the annotated copy and the editor macros.
+// Turning the compiler's error file into the annotated copy and the macro
+// source that the macro compiler builds the editor macros from.
 #pragma once
 
 #include <cstdint>
 
 #include "platform/platform.h"
 
-// What the error-file processing knows of the command that ran before it.
-struct CommandRun {
-    platform::ChildEnd end;                 // how the command ended
-    platform::FileStamp errorFileBefore;    // the error file before it ran
-};
+// How the processing ended: without error lines of this run's own (the macro
+// file emptied, exit code 0); with the macro source written and the copy, when
+// made, in the error file's place, for the macro compiler; or with what ended
+// it reported (a file that cannot be read or written whole, an interrupt),
+// nothing half-made left.
+enum class ErrorFileResult { NoErrorLines, MacroSourceWritten, Ended };
 
 // Scans the error file for the error lines of the selected extension entry
-// (1-based index), its work files checked before (checkWorkFiles), writes the annotated copy and the macro source, and has the
-// macro compiler build the macro file: exit code 1. Without error lines of this
-// run's own the macro file is left empty: exit code 0, or an Error when the
-// command failed. A file that cannot be read or written whole, a failed macro
-// compiler and an interrupt are reported, and leave nothing half-made.
-void processErrorFile(int16_t entryIndex, const CommandRun& command);
-
-// The same after a command that ended well, of whose error file nothing is known.
-void processErrorFile(int16_t entryIndex);
+// (1-based index), its work files checked before (checkWorkFiles), and writes
+// the annotated copy and the macro source. `errorFileBefore` is the error
+// file's stamp from before the command ran: an error file the command left as
+// it was is not read.
+ErrorFileResult processErrorFile(int16_t entryIndex, const platform::FileStamp& errorFileBefore);

@@ -1,9 +1,6 @@
 #include "driver/dispatch.h"
 
-#include "compile/compiler_run.h"
-#include "compile/error_file.h"
-#include "compile/expand.h"
-#include "compile/work_files.h"
+#include "compile/source_compile.h"
 #include "config/config_reader.h"
 #include "config/patcher.h"
 #include "config/stored_block.h"
@@ -26,47 +23,6 @@ void reportStartupWarnings(platform::StartupNotice& error) {
         if (!notice.isError) reportMessage(MessageKind::Warning, notice.text);
         else if (!error.isError) error = notice;
     }
-}
-
-// After the compiler: an interrupt stops the run here; otherwise the error
-// file is processed, or, without macros, a failed command is reported.
-void finishCompile(const CommandRun& command) {
-    if (platform::interruption() != 0) return reportInterrupted(platform::interruption());
-    if (!noErrorSoFar()) return;
-    if (config.createMacro) return processErrorFile(runState.matchedIndex, command);
-    if (!commandFailed(command.end)) return;
-    LongText text;
-    text.assign("The command ");
-    appendHowItEnded(text, command.end);
-    reportMessage(MessageKind::Error, text);
-}
-
-void compileSourceFile() {
-    if (!runState.specialExtGiven) runState.lookupExt.assign(runState.sourceExt);
-    runState.matchedIndex = lookupExtension(runState.lookupExt);
-    if (runState.matchedIndex == 0) {
-        LongText text;
-        text.assign("No matching command line found for extension \"");
-        text.append(runState.lookupExt);
-        text.append("\"");
-        reportMessage(MessageKind::Error, text);
-        return;
-    }
-    runState.commandBuffer.assign(config.extensions[runState.matchedIndex - 1].commandLine);
-    platform::InsertedValues inserted;
-    if (expandTemplate(runState.commandBuffer, &inserted)) return reportCommandTooLong();
-    if (!checkWorkFiles()) return;
-
-    // Held until the macro compiler has ended, so that the error file, its copy
-    // and the macros all belong to this run.
-    platform::WorkLock lock;
-    takeWorkFiles(lock);
-    platform::catchInterrupts();
-    CommandRun command;
-    command.errorFileBefore = platform::stampOf(config.errorFileName);
-    command.end = runCommandLine(runState.commandBuffer, &inserted);
-    finishCompile(command);
-    platform::unlockWorkFiles(lock);
 }
 
 }  // namespace

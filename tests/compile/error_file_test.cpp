@@ -1,5 +1,6 @@
-// The error-file processing on its own, over a real temporary tree: drives C
-// and E mapped onto it, a fake QMAC on PATH that keeps a copy of the macro source.
+// The error-file processing and the macro compiler after it, without the
+// compiler's run, over a real temporary tree: drives C and E mapped onto it, a
+// fake QMAC on PATH that keeps a copy of the macro source.
 #include "compile/error_file.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "compile/source_compile.h"
 #include "core/config_block.h"
 #include "core/run_state.h"
 #include "platform/platform.h"
@@ -77,7 +79,7 @@ protected:
     Outcome processWithoutWriting(int16_t entry = 10) {
         Outcome o;
         ::testing::internal::CaptureStdout();
-        processErrorFile(entry);
+        finishCompile(entry, CommandRun{});
         o.console = ::testing::internal::GetCapturedStdout();
         o.exitCode = runState.exitCode;
         o.errorFile = tree.read("e/ERRORS.LST");
