@@ -46,7 +46,7 @@ struct ConfigBlock {
     Text<24> marker;
     unsigned char reserved1;
     FileName tempFileName;       // $T
-    FileName errorFileName;      // $O
+    FileName errorFileName;      // $O: the error file
     FileName macroFileName;      // $M
     Flag createMacro;
     unsigned char reserved2;

@@ -1,5 +1,6 @@
 // The per-run record: what this run does, the source file and its parts, the
-// texts behind the error variables, the work-file overrides and the exit code.
+// texts behind the error variables, the work-file names given by switches and
+// the exit code.
 #pragma once
 
 #include <cstdint>
@@ -32,6 +33,10 @@ struct RunState {
     Text<5> errorRowText;       // $S
     Text<3> errorColText;       // $C
     Text<10> errorLineText;     // $R: wide enough for any 32-bit line number
+    // The error file's and the macro file's names as /O and /M give them (/O
+    // for the Output that the command lines redirect into the error file,
+    // $O). The names in force are config.errorFileName and macroFileName, into
+    // which resolveWorkFiles puts these after the configuration file is read.
     FileName outputOverride;
     FileName macroOverride;
     FileName errorCopyFileName;

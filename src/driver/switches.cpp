@@ -87,12 +87,14 @@ void setInsertChar(const FileName& argument) {
     readInsertChar(config.insertChar, argument);
 }
 
-void setOverride(FileName& override, const CurrentSwitch& current) {
+// The error file's name (/O) or the macro file's (/M), kept until
+// resolveWorkFiles puts it in place.
+void takeWorkFileName(const CurrentSwitch& current, FileName& name) {
     if (current.argument.empty()) {
         reportSwitchError("File name missing on /O or /M switch");
         return;
     }
-    takeFileName(current, override);
+    takeFileName(current, name);
 }
 
 void reportUnrecognized(char letter) {
@@ -144,10 +146,10 @@ void actOnSwitch(const CurrentSwitch& current) {
         setInsertChar(argument);
         return;
     case 'M':
-        setOverride(runState.macroOverride, current);
+        takeWorkFileName(current, runState.macroOverride);
         return;
     case 'O':
-        setOverride(runState.outputOverride, current);
+        takeWorkFileName(current, runState.outputOverride);
         return;
     case 'P':
         applyToggle(config.pauseOnError, argument);

@@ -1,4 +1,4 @@
-// The command line: run mode, flag switches, file-name overrides, and FILE
+// The command line: run mode, flag switches, the names of files, and FILE
 // expanded and split into the parts behind $F $D $P $N $E.
 #pragma once
 

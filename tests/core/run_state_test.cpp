@@ -71,7 +71,7 @@ TEST_F(WorkFiles, TmpDirectoryGoesBeforeBareNamesOnly) {
     }
 }
 
-TEST_F(WorkFiles, OverridesTakeTheTmpDirectoryAndASecondRunAddsItOnce) {
+TEST_F(WorkFiles, ErrorAndMacroFileNamesGivenTakeTheTmpDirectoryAndASecondRunAddsItOnce) {
     resolveWith("C:\\T", "X.TMP", "ERRORS.LST", "M.MAC");
     runState.outputOverride.assign("ERR.OUT");
     runState.macroOverride.assign("OWN.MAC");

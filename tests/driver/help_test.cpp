@@ -101,7 +101,7 @@ TEST(HelpScreen, InsertionCharacterCodeIsRightAlignedInThreeColumns) {
     EXPECT_EQ(tree.zav({"/I7", "/I4294967361", "/H"}).out, helpScreen(seven));
 }
 
-TEST(HelpScreen, WorkFileOverridesDoNotChangeTheNamesShown) {
+TEST(HelpScreen, ErrorAndMacroFileNamesGivenDoNotChangeTheNamesShown) {
     DosTree tree;
     EXPECT_EQ(tree.zav({"/OERR.OUT", "/MMY.MAC", "/H"}).out, helpScreen());
 }

@@ -151,7 +151,7 @@ TEST_F(Switches, SpecialExtensionSwitchesTheLastOneWins) {
     EXPECT_EQ(text(runState.lookupExt), "");
 }
 
-TEST_F(Switches, WorkFileOverridesWaitForTheLaterResolution) {
+TEST_F(Switches, ErrorAndMacroFileNamesWaitForTheLaterResolution) {
     parse({"/OERR.OUT", "/Mmy.mac", "X.PAS"});
     EXPECT_EQ(text(runState.outputOverride), "ERR.OUT");
     EXPECT_EQ(text(runState.macroOverride), "my.mac");
