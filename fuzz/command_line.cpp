@@ -12,10 +12,16 @@
 #include "platform/platform.h"
 #include "platform/posix/posix.h"
 #include "platform/posix/shell_quote.h"
-#include "support.h"
+#include "support/outcome_check.h"
+#include "support/quiet_console.h"
+#include "support/scratch.h"
 #include "targets.h"
 
 namespace zavfuzz {
+
+using zavtest::QuietConsole;
+using zavtest::check;
+using zavtest::startPlatformOnScratch;
 
 int commandLine(const uint8_t* data, size_t size) {
     bool mappingFirst = size > 0 && data[0] == 1;
@@ -33,11 +39,11 @@ int commandLine(const uint8_t* data, size_t size) {
         mapping = fields.front();
         fields.erase(fields.begin());
     }
-    std::vector<const char*> argv = {"zav"};
-    for (const std::string& f : fields) argv.push_back(f.c_str());
+    std::vector<std::string> argv = {"zav"};
+    argv.insert(argv.end(), fields.begin(), fields.end());
 
     // The scratch drives stay the first named, so relative names land there.
-    startPlatform(static_cast<int>(argv.size()), argv.data(), mapping);
+    startPlatformOnScratch(argv, mapping);
     QuietConsole quiet;
 
     setBuiltinDefaults(config);

@@ -1,16 +1,24 @@
 // The bytes as a configuration file, read as /R reads it; when the reading
 // succeeds, the /S listing of what it set.
 #include <cstring>
+#include <string>
 
 #include "config/config_reader.h"
 #include "core/config_block.h"
 #include "core/run_state.h"
 #include "driver/defaults_listing.h"
 #include "platform/platform.h"
-#include "support.h"
+#include "support/outcome_check.h"
+#include "support/quiet_console.h"
+#include "support/scratch.h"
 #include "targets.h"
 
 namespace zavfuzz {
+
+using zavtest::QuietConsole;
+using zavtest::check;
+using zavtest::scratch;
+using zavtest::startPlatformOnScratch;
 
 namespace {
 
@@ -25,8 +33,8 @@ bool rowsAreDistinct() {
 }  // namespace
 
 int configReader(const uint8_t* data, size_t size) {
-    startPlatform();
-    writeScratchFile("FUZZ.DAT", data, size);
+    startPlatformOnScratch();
+    scratch().write("FUZZ.DAT", std::string(reinterpret_cast<const char*>(data), size));
     QuietConsole quiet;
 
     setBuiltinDefaults(config);

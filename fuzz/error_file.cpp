@@ -11,10 +11,17 @@
 #include "core/config_block.h"
 #include "core/run_state.h"
 #include "platform/platform.h"
-#include "support.h"
+#include "support/outcome_check.h"
+#include "support/quiet_console.h"
+#include "support/scratch.h"
 #include "targets.h"
 
 namespace zavfuzz {
+
+using zavtest::QuietConsole;
+using zavtest::check;
+using zavtest::scratch;
+using zavtest::startPlatformOnScratch;
 
 namespace {
 
@@ -141,14 +148,14 @@ int errorFile(const uint8_t* data, size_t size) {
     }
     errors.append(reinterpret_cast<const char*>(data + skip), size - skip);
 
-    startPlatform();
+    startPlatformOnScratch();
     // The macro compiler's run is not what is fuzzed here: the interpreter
     // named ends at once, whatever command it is handed.
     setenv("COMSPEC", "/bin/true", 1);
-    writeScratchFile("e/ERRORS.LST", errors);
-    writeScratchFile("e/ERRORS.MAC", "an old macro file");
-    removeScratchFile("e/ERRORS.$$$");
-    removeScratchFile("e/$ZAV$.TMP");
+    scratch().write("e/ERRORS.LST", errors);
+    scratch().write("e/ERRORS.MAC", "an old macro file");
+    scratch().remove("e/ERRORS.$$$");
+    scratch().remove("e/$ZAV$.TMP");
     QuietConsole quiet;
 
     setBuiltinDefaults(config);
@@ -166,23 +173,20 @@ int errorFile(const uint8_t* data, size_t size) {
     runState.paramIndex = 1;
     bool bare = (options & withoutExtension) != 0;
     runState.sourceFile.assign(bare ? "C:\\WORK\\PROG." : "C:\\WORK\\PROG.PAS");
-    runState.sourceDrive.assign("C");
-    runState.sourceDir.assign("\\WORK");
-    runState.sourceName.assign("PROG");
-    runState.sourceExt.assign(bare ? "" : "PAS");
+    splitSourceFile();
 
     finishCompile(1, CommandRun{});
     platform::clearIoFailure();
     unsetenv("COMSPEC");
 
-    check(scratchFileExists("e/ERRORS.LST"), "the error file is never lost");
-    check(!scratchFileExists("e/ERRORS.$$$"), "the copy is never left behind");
-    check(!scratchFileExists("e/$ZAV$.TMP"), "the macro source is never left behind");
+    check(scratch().exists("e/ERRORS.LST"), "the error file is never lost");
+    check(!scratch().exists("e/ERRORS.$$$"), "the copy is never left behind");
+    check(!scratch().exists("e/$ZAV$.TMP"), "the macro source is never left behind");
     check(runState.exitCode == 0 || runState.exitCode == 1, "the exit code is 0 or 1");
-    const std::string after = readScratchFile("e/ERRORS.LST");
+    const std::string after = scratch().read("e/ERRORS.LST");
     if (runState.exitCode == 0) {
         check(after == errors, "without error lines the error file stays as it was");
-        check(readScratchFile("e/ERRORS.MAC").empty(), "without error lines the macro file is emptied");
+        check(scratch().read("e/ERRORS.MAC").empty(), "without error lines the macro file is emptied");
     } else if (!config.writeErrorCopy) {
         check(after == errors, "without the copy the error file stays as it was");
     } else if (marker != 0) {

@@ -11,10 +11,14 @@
 #include "core/run_state.h"
 #include "platform/platform.h"
 #include "platform/posix/shell_quote.h"
-#include "support.h"
+#include "support/outcome_check.h"
+#include "support/scratch.h"
 #include "targets.h"
 
 namespace zavfuzz {
+
+using zavtest::check;
+using zavtest::startPlatformOnScratch;
 
 namespace {
 
@@ -106,9 +110,7 @@ int expansion(const uint8_t* data, size_t size) {
         current.clear();
     }
     if (args.size() < 24) args.push_back(current);
-    std::vector<const char*> argv;
-    for (const std::string& a : args) argv.push_back(a.c_str());
-    startPlatform(static_cast<int>(argv.size()), argv.data());
+    startPlatformOnScratch(args);
 
     LongText line;
     set(line, templateText);

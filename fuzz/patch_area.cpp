@@ -10,10 +10,15 @@
 #include "config/patch_area.h"
 #include "core/config_block.h"
 #include "platform/platform.h"
-#include "support.h"
+#include "support/outcome_check.h"
+#include "support/scratch.h"
 #include "targets.h"
 
 namespace zavfuzz {
+
+using zavtest::check;
+using zavtest::scratch;
+using zavtest::startPlatformOnScratch;
 
 namespace {
 
@@ -32,8 +37,8 @@ int patchArea(const uint8_t* data, size_t size) {
     std::string file(filler, '\0');
     file.append(reinterpret_cast<const char*>(data + 2), size - 2);
 
-    startPlatform();
-    writeScratchFile("PATCH.EXE", file);
+    startPlatformOnScratch();
+    scratch().write("PATCH.EXE", file);
     setBuiltinDefaults(config);
 
     FileName name;

@@ -35,6 +35,21 @@ void prefixDirectory(FileName& name, const FileName& directory) {
 
 }  // namespace
 
+void splitSourceFile() {
+    PathParts parts;
+    splitPath(runState.sourceFile, parts);
+    // A full name starts with drive letter, colon and backslash, so the drive
+    // and the directory are cut from it by position.
+    Text<67>& directory = runState.sourceDir;
+    directory.assign(parts.directory);
+    runState.sourceDrive.assign(directory.data(), directory.empty() ? 0 : 1);
+    directory.removeFront(2);
+    directory.truncate(directory.size() - 1);
+    runState.sourceName.assign(parts.name);
+    runState.sourceExt.assign(parts.extension);
+    runState.sourceExt.removeFront(1);
+}
+
 void resolveWorkFiles() {
     if (!runState.outputOverride.empty()) config.errorFileName.assign(runState.outputOverride);
     if (!runState.macroOverride.empty()) config.macroFileName.assign(runState.macroOverride);

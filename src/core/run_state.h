@@ -59,5 +59,10 @@ void initRunState();
 // derives the name of the annotated copy of the error file.
 void resolveWorkFiles();
 
+// Splits sourceFile, a full DOS name, into the parts behind $D $P $N $E:
+// sourceDrive, sourceDir (without the drive and the last backslash),
+// sourceName and sourceExt (without its dot).
+void splitSourceFile();
+
 // True while no Error has been reported (or processErrorFile last reset the code).
 inline bool noErrorSoFar() { return runState.exitCode < 128; }

@@ -2,7 +2,6 @@
 
 #include <cstring>
 
-#include "base/path_split.h"
 #include "config/config_values.h"
 #include "core/config_block.h"
 #include "core/locator.h"
@@ -177,9 +176,9 @@ void actOnSwitch(const CurrentSwitch& current) {
 // Tries the built-in extensions in table order (entry 1 always) and keeps the
 // first one under which the file exists. A candidate that would not fit into a
 // file name is skipped: cut short it would name some other file.
-bool guessSourceExtension() {
+void guessSourceExtension() {
     FileName& sourceFile = runState.sourceFile;
-    if (sourceFile.last() != '.') return false;
+    if (sourceFile.last() != '.') return;
     int count = config.extensionCount;
     if (count > maxExtensions) count = maxExtensions;
     if (count < 1) count = 1;
@@ -193,9 +192,8 @@ bool guessSourceExtension() {
         if (!findProgramFile(candidate, found)) continue;
         runState.sourceExt.assign(extension);
         sourceFile.append(runState.sourceExt);
-        return true;
+        return;
     }
-    return false;
 }
 
 // A source file on a drive that does not exist names nothing the compiler
@@ -227,25 +225,13 @@ void settleSourceFile(const CurrentSwitch& current) {
     if (!sourceFile.contains('.') && sourceFile.size() == FileName::capacity) fits = false;
     if (!fits) reportNameTooLong(current.parameter.data(), current.parameter.size());
 
-    PathParts parts;
-    splitPath(sourceFile, parts);
-    runState.sourceDir.assign(parts.directory);
-    runState.sourceName.assign(parts.name);
-    runState.sourceExt.assign(parts.extension);
+    splitSourceFile();
 
-    bool guessed = false;
+    // A guessed extension joins the name and becomes $E.
     if (!sourceFile.contains('.')) {
         sourceFile.append('.');
-        if (config.guessExtension && !runState.specialExtGiven) guessed = guessSourceExtension();
+        if (config.guessExtension && !runState.specialExtGiven) guessSourceExtension();
     }
-
-    // The expansion always starts with drive letter, colon and backslash, so
-    // the drive and the directory are cut from it by position.
-    Text<67>& directory = runState.sourceDir;
-    runState.sourceDrive.assign(directory.data(), directory.empty() ? 0 : 1);
-    directory.removeFront(2);
-    directory.truncate(directory.size() - 1);
-    if (!guessed) runState.sourceExt.removeFront(1);
     checkSourceDrive();
 }
 

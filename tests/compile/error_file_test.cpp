@@ -15,6 +15,7 @@
 #include "core/config_block.h"
 #include "core/run_state.h"
 #include "platform/platform.h"
+#include "support/fake_programs.h"
 #include "support/in_process.h"
 #include "support/lines.h"
 
@@ -36,13 +37,11 @@ protected:
         InProcessTest::SetUp();
         tree.makeDirectory("e");
         tree.makeDirectory("work");
-        tree.write("bin/QMAC",
-                   "#!/bin/sh\ncp \"$2\" '" + tree.path("handed.txt") + "'\necho \"QMAC ran: $3 $4\"\n",
-                   true);
+        zavtest::writeProgram(tree, "QMAC", zavtest::keepsMacroSource(tree) + "echo \"QMAC ran: $3 $4\"\n");
         env.set("ZAV_DRIVES", "C=" + tree.root() + ";E=" + tree.path("e"));
         env.set("COMSPEC", std::nullopt);
         env.set("TMP", std::nullopt);
-        env.set("PATH", tree.path("bin") + ":/usr/bin:/bin");
+        env.set("PATH", zavtest::programPath(tree));
         startPlatform({"zav"});
 
         setBuiltinDefaults(config);
@@ -51,10 +50,7 @@ protected:
         std::memset(&runState, 0, sizeof runState);
         runState.runMode = RunMode::Compile;
         runState.sourceFile.assign("C:\\WORK\\PROG.PAS");
-        runState.sourceDrive.assign("C");
-        runState.sourceDir.assign("\\WORK");
-        runState.sourceName.assign("PROG");
-        runState.sourceExt.assign("PAS");
+        splitSourceFile();
         runState.errorCopyFileName.assign("E:ERRORS.$$$");
         tree.write("e/ERRORS.MAC", "an old macro file");
     }
@@ -233,7 +229,7 @@ TEST_F(ErrorFile, UniqueAndLeadInStringsOfTheEntry) {
 
     // "** $F": two asterisks, a blank and the full name, upper-cased.
     runState.sourceFile.assign("C:\\WORK\\PROG.ASM");
-    runState.sourceExt.assign("ASM");
+    splitSourceFile();
     o = process(lines({"Turbo Assembler", "**Error** c:\\work\\prog.asm(5) Undefined symbol: X1",
                        "**Error** OTHER.ASM(6) Undefined symbol"}), 1);
     EXPECT_EQ(o.macroSource, lines({"@1 s=5 c= u=** C:\\WORK\\PROG.ASM l=** C:\\WORK\\PROG.ASM"}));

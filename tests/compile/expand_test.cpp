@@ -22,10 +22,7 @@ protected:
         setBuiltinDefaults(config);
         std::memset(&runState, 0, sizeof runState);
         runState.sourceFile.assign("C:\\WORK\\PROG.PAS");
-        runState.sourceDrive.assign("C");
-        runState.sourceDir.assign("\\WORK");
-        runState.sourceName.assign("PROG");
-        runState.sourceExt.assign("PAS");
+        splitSourceFile();
         runState.paramIndex = 2;
     }
 

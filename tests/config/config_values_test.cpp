@@ -19,7 +19,7 @@ using zavtest::text;
 TEST(ConfigValues, OnOffRuleTurnsOffOnlyForOff) {
     struct Case { const char* value; bool on; } cases[] = {
         {"ON", true}, {"On", true}, {"NO", true}, {"0", true}, {"OF", true}, {"", true},
-        {"OFF", false}, {"off", false}, {"oFf", false}, {"OFFLINE", false}, {" OFF", true},
+        {"OFF", false}, {"off", false}, {"oFf", false}, {"OFFLINE", false}, {" OFF", true}, {"OFA", true},
     };
     for (const Case& c : cases) {
         Flag flag;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "support/expected_messages.h"
+#include "support/fake_programs.h"
 #include "support/run.h"
 #include "support/temp_tree.h"
 
@@ -22,16 +23,14 @@ protected:
         tree.makeDirectory("WORK");
         tree.makeDirectory("E");
         for (const char* compiler : {"tasm", "tpc", "bcc"})
-            tree.write(std::string("BIN/") + compiler,
-                       std::string("#!/bin/sh\nprintf '%s\\n' ") + compiler + " \"$@\" > '" + tree.path("ran.txt") + "'\n",
-                       true);
+            zavtest::writeProgram(tree, compiler, zavtest::notesNameAndArguments(tree, "ran.txt"));
     }
 
     zavtest::Result compile(const std::vector<std::string>& args) {
         zavtest::Run spec;
         spec.args = args;
         spec.drives = {{'C', tree.root()}, {'E', tree.path("E")}};
-        spec.env["PATH"] = tree.path("BIN") + ":/usr/bin:/bin";
+        spec.env["PATH"] = zavtest::programPath(tree);
         spec.cwd = tree.path("WORK");
         return zavtest::run(spec);
     }

@@ -6,6 +6,7 @@
 #include <sstream>
 #include <string>
 
+#include "support/fake_programs.h"
 #include "support/run.h"
 #include "support/temp_tree.h"
 
@@ -46,14 +47,13 @@ TEST(ClosedConsole, TheRunFinishesItsFiles) {
         tree.makeDirectory("e");
         tree.write("work/prog.pas", "program prog; begin end.\n");
         tree.write("e/ERRORS.MAC", "an old macro file");
-        tree.write("bin/tpc", "#!/bin/sh\ncat /proc/$$/status > '" + tree.path("compiler-status") + "'\n" + c.compiler,
-                   true);
-        tree.write("bin/QMAC", "#!/bin/sh\n" + c.qmacSays + "cp \"$2\" \"$1\"\n", true);
+        zavtest::writeProgram(tree, "tpc", "cat /proc/$$/status > '" + tree.path("compiler-status") + "'\n" + c.compiler);
+        zavtest::writeProgram(tree, "QMAC", c.qmacSays + zavtest::buildsMacroFile());
         zavtest::Run spec;
         spec.args = c.switches;
         spec.args.push_back("prog.pas");
         spec.drives = {{'C', tree.root()}, {'E', tree.path("e")}};
-        spec.env = {{"PATH", tree.path("bin") + ":/usr/bin:/bin"}};
+        spec.env = {{"PATH", zavtest::programPath(tree)}};
         spec.cwd = tree.path("work");
         spec.outputClosed = true;
         spec.deadlineSeconds = 60;

@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "support/fake_programs.h"
 #include "support/lines.h"
 #include "support/run.h"
 #include "support/temp_tree.h"
@@ -42,14 +43,14 @@ class ConcurrentRuns : public ::testing::Test {
 protected:
     void SetUp() override {
         tree.write("work/prog.pas", "program prog; begin end.\n");
-        tree.write("bin/QMAC", "#!/bin/sh\ncp \"$2\" \"$1\"\n", true);
+        zavtest::writeProgram(tree, "QMAC", zavtest::buildsMacroFile());
     }
 
     zavtest::Run spec(const std::string& workDir) const {
         zavtest::Run spec;
         spec.args = {"/P-", "prog.pas"};
         spec.drives = {{'C', tree.root()}, {'E', tree.path(workDir)}};
-        spec.env = {{"PATH", tree.path("bin") + ":/usr/bin:/bin"}};
+        spec.env = {{"PATH", zavtest::programPath(tree)}};
         spec.cwd = tree.path("work");
         spec.deadlineSeconds = 240;
         return spec;
@@ -64,15 +65,13 @@ TEST_F(ConcurrentRuns, RunsSharingTheWorkFilesTakeTurns) {
     // Each run's console goes to a file of its own, so that the compiler that
     // holds the work files can see another run wait before it writes its
     // second line: the runs cannot but meet.
-    tree.write("bin/tpc",
-               "#!/bin/sh\n"
-               "echo \"PROG.PAS(1): Error in run $$\"\n"
-               "n=0\n"
-               "while ! grep -qs 'Waiting for another run' '" + tree.path("out") + "'/*; do\n"
-               "  n=$((n+1)); [ $n -gt 1200 ] && break; sleep 0.05\n"
-               "done\n"
-               "echo \"PROG.PAS(2): Error in run $$\"\n",
-               true);
+    zavtest::writeProgram(tree, "tpc",
+                          "echo \"PROG.PAS(1): Error in run $$\"\n"
+                          "n=0\n"
+                          "while ! grep -qs 'Waiting for another run' '" + tree.path("out") + "'/*; do\n"
+                          "  n=$((n+1)); [ $n -gt 1200 ] && break; sleep 0.05\n"
+                          "done\n"
+                          "echo \"PROG.PAS(2): Error in run $$\"\n");
     std::vector<Result> results = runAtOnce(runCount, [&](int i) {
         zavtest::Run run = spec("e");
         run.program = "/bin/sh";
@@ -115,15 +114,13 @@ TEST_F(ConcurrentRuns, RunsWithWorkFilesOfTheirOwnDoNotWait) {
     tree.makeDirectory("met");
     // Every compiler waits until all of them run at once: runs that took turns
     // would never get there.
-    tree.write("bin/tpc",
-               "#!/bin/sh\n"
-               ": > '" + tree.path("met") + "'/$$\n"
-               "n=0\n"
-               "while [ $(ls '" + tree.path("met") + "' | wc -l) -lt " + std::to_string(runCount) + " ]; do\n"
-               "  n=$((n+1)); [ $n -gt 1200 ] && exit 9; sleep 0.05\n"
-               "done\n"
-               "echo 'PROG.PAS(1): Error'\n",
-               true);
+    zavtest::writeProgram(tree, "tpc",
+                          ": > '" + tree.path("met") + "'/$$\n"
+                          "n=0\n"
+                          "while [ $(ls '" + tree.path("met") + "' | wc -l) -lt " + std::to_string(runCount) + " ]; do\n"
+                          "  n=$((n+1)); [ $n -gt 1200 ] && exit 9; sleep 0.05\n"
+                          "done\n" +
+                              zavtest::prints("PROG.PAS(1): Error"));
     for (int i = 0; i < runCount; ++i) tree.makeDirectory("e" + std::to_string(i));
     std::vector<Result> results = runAtOnce(runCount, [&](int i) { return spec("e" + std::to_string(i)); });
     for (int i = 0; i < runCount; ++i) {

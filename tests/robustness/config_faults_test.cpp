@@ -7,6 +7,7 @@
 #include <string>
 
 #include "core/config_block.h"
+#include "support/fake_programs.h"
 #include "support/patched_image.h"
 #include "support/run.h"
 #include "support/temp_tree.h"
@@ -26,7 +27,7 @@ protected:
         spec.args = args;
         tree.makeDirectory("e");
         spec.drives = {{'C', tree.root()}, {'E', tree.path("e")}};
-        spec.env = {{"PATH", tree.path("bin") + ":/usr/bin:/bin"}};
+        spec.env = {{"PATH", zavtest::programPath(tree)}};
         spec.faults = faults;
         spec.faultLog = tree.path("fault.log");
         spec.cwd = cwd.empty() ? tree.root() : tree.path(cwd);
@@ -60,7 +61,7 @@ struct ReaderCase {
 
 TEST_F(ConfigFaults, ConfigurationReadingStopsTheRun) {
     tree.write("work/prog.pas", "");
-    tree.write("bin/tpc", "#!/bin/sh\necho ran > '" + tree.path("compiled") + "'\n", true);
+    zavtest::writeProgram(tree, "tpc", zavtest::notesThatItRan(tree));
     const std::string small = "..X first\n" + pasLine;
     // The continuation of a macro line is the first line of the second block.
     const std::string continued = paddedTo(small, "..Q @$K jump &\n", 65536) + "   Return\n..Z late\n";
@@ -85,7 +86,7 @@ TEST_F(ConfigFaults, ConfigurationReadingStopsTheRun) {
 
 TEST_F(ConfigFaults, AFailedCloseOfTheConfigurationFileIsNoFailure) {
     tree.write("work/prog.pas", "");
-    tree.write("bin/tpc", "#!/bin/sh\necho ran > '" + tree.path("compiled") + "'\n", true);
+    zavtest::writeProgram(tree, "tpc", zavtest::notesThatItRan(tree));
     tree.write("work/MY.DAT", pasLine + "..Q off\n");
     Result r = zav({"/P-", "/Rmy", "prog.pas"}, "close:MY.DAT:1:EIO", "work");
     EXPECT_NE(faultLog(), "");

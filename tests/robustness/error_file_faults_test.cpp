@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "support/fake_programs.h"
 #include "support/run.h"
 #include "support/temp_tree.h"
 
@@ -38,8 +39,8 @@ public:
         tree.makeDirectory("e");
         tree.write("work/prog.pas", "program prog; begin end.\n");
         tree.write("compiler-output", errors);
-        tree.write("bin/tpc", "#!/bin/sh\ncat '" + tree.path("compiler-output") + "'\n", true);
-        tree.write("bin/QMAC", "#!/bin/sh\ncp \"$2\" '" + tree.path("handed.txt") + "' 2>/dev/null\necho QMAC ran\n", true);
+        zavtest::writeProgram(tree, "tpc", zavtest::printsFile(tree));
+        zavtest::writeProgram(tree, "QMAC", zavtest::keepsMacroSource(tree) + zavtest::prints("QMAC ran"));
         tree.write("e/ERRORS.MAC", oldMacros);
     }
 
@@ -47,7 +48,7 @@ public:
         zavtest::Run spec;
         spec.args = {"/P-", "/B", "prog.pas"};
         spec.drives = {{'C', tree.root()}, {'E', tree.path("e")}};
-        spec.env = {{"PATH", tree.path("bin") + ":/usr/bin:/bin"}};
+        spec.env = {{"PATH", zavtest::programPath(tree)}};
         spec.faults = faults;
         spec.faultLog = tree.path("fault.log");
         spec.cwd = tree.path("work");
@@ -146,9 +147,8 @@ TEST(ErrorFileFaults, EveryFailureEndsTheScanAndLosesNothing) {
 // would hit writes its error file untouched, and sees none of the variables.
 TEST(ErrorFileFaults, TheProgramsZavStartsRunWithoutTheFaults) {
     Compile compile(smallErrors);
-    compile.tree.write("bin/tpc", "#!/bin/sh\nenv > '" + compile.tree.path("compiler-env") + "'\ncat '" +
-                                      compile.tree.path("compiler-output") + "'\n",
-                       true);
+    zavtest::writeProgram(compile.tree, "tpc",
+                          "env > '" + compile.tree.path("compiler-env") + "'\n" + zavtest::printsFile(compile.tree));
     Result r = compile.run("write:ERRORS.LST:1+:ENOSPC");
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_EQ(r.out, compileEcho + qmacTail);

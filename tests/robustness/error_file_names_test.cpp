@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "support/expected_messages.h"
+#include "support/fake_programs.h"
 #include "support/run.h"
 #include "support/temp_tree.h"
 
@@ -22,8 +23,8 @@ public:
         tree.makeDirectory("e");
         tree.write("work/prog.pas", source);
         tree.write("compiler-output", errors);
-        tree.write("bin/tpc", "#!/bin/sh\ncat '" + tree.path("compiler-output") + "'\n", true);
-        tree.write("bin/QMAC", "#!/bin/sh\ncp \"$2\" '" + tree.path("handed.txt") + "'\n", true);
+        zavtest::writeProgram(tree, "tpc", zavtest::printsFile(tree));
+        zavtest::writeProgram(tree, "QMAC", zavtest::keepsMacroSource(tree));
         tree.write("e/ERRORS.MAC", "an old macro file");
     }
 
@@ -33,7 +34,7 @@ public:
         spec.args.insert(spec.args.end(), switches.begin(), switches.end());
         spec.args.push_back("prog.pas");
         spec.drives = {{'C', tree.root()}, {'E', tree.path("e")}, {'D', tree.path("e")}};
-        spec.env = {{"PATH", tree.path("bin") + ":/usr/bin:/bin"}};
+        spec.env = {{"PATH", zavtest::programPath(tree)}};
         spec.cwd = tree.path("work");
         return zavtest::run(spec);
     }

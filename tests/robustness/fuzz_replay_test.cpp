@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "fuzz/support.h"
 #include "fuzz/targets.h"
 #include "support/in_process.h"
+#include "support/outcome_check.h"
 
 namespace {
 
@@ -38,14 +38,14 @@ TEST_P(FuzzReplay, KeptInputsRunCleanly) {
     const zavfuzz::Target& target = GetParam();
     std::vector<std::filesystem::path> inputs = keptInputs(target.name);
     ASSERT_FALSE(inputs.empty()) << "no seed corpus for " << target.name;
-    zavfuzz::setFailureHandler(recordFailure);
+    zavtest::setFailureHandler(recordFailure);
     for (const auto& input : inputs) {
         failures().clear();
         std::string bytes = zavtest::readFile(input.string());
         target.run(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
         for (const std::string& what : failures()) ADD_FAILURE() << input.string() << ": " << what;
     }
-    zavfuzz::setFailureHandler(nullptr);
+    zavtest::setFailureHandler(nullptr);
 }
 
 INSTANTIATE_TEST_SUITE_P(Targets, FuzzReplay, ::testing::ValuesIn(zavfuzz::targets),

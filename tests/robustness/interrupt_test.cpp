@@ -15,6 +15,7 @@
 #include <string>
 #include <thread>
 
+#include "support/fake_programs.h"
 #include "support/run.h"
 #include "support/temp_tree.h"
 
@@ -61,14 +62,15 @@ protected:
         tree.makeDirectory("e");
         tree.write("work/prog.pas", "program prog; begin end.\n");
         tree.write("e/ERRORS.MAC", oldMacros);
-        tree.write("bin/tpc", "#!/bin/sh\necho 'PROG.PAS(3): Error 1'\n", true);
-        tree.write("bin/QMAC", "#!/bin/sh\ncp \"$2\" \"$1\"\n", true);
+        zavtest::writeProgram(tree, "tpc", zavtest::prints("PROG.PAS(3): Error 1"));
+        zavtest::writeProgram(tree, "QMAC", zavtest::buildsMacroFile());
     }
 
-    // A script that writes `before`, the marker, waits for the release, then
-    // notes whether ZAV was still there to wait for it, and writes `after`.
-    std::string slowScript(const std::string& before, const std::string& after) const {
-        return "#!/bin/sh\n" + before +
+    // The lines of a program that runs `before`, writes the marker, waits for
+    // the release, then notes whether ZAV was still there to wait for it, and
+    // runs `after`.
+    std::string slowly(const std::string& before, const std::string& after) const {
+        return before +
                "cut -d' ' -f5 /proc/$$/stat > '" + tree.path("started.tmp") + "'\n"
                "mv '" + tree.path("started.tmp") + "' '" + tree.path("started") + "'\n"
                "n=0\n"
@@ -87,7 +89,7 @@ protected:
         spec.args = {zavtest::zavBinary()};
         spec.args.insert(spec.args.end(), args.begin(), args.end());
         spec.drives = {{'C', tree.root()}, {'E', tree.path("e")}};
-        spec.env = {{"PATH", tree.path("bin") + ":/usr/bin:/bin"}};
+        spec.env = {{"PATH", zavtest::programPath(tree)}};
         spec.cwd = tree.path("work");
         spec.deadlineSeconds = 120;
         Result result;
@@ -134,8 +136,9 @@ TEST_F(InterruptedRun, WhileTheCompilerRuns) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         for (const char* name : {"started", "release", "waited", "e/ERRORS.LST"}) ::unlink(tree.path(name).c_str());
-        tree.write("bin/tpc",
-                   slowScript("echo 'PROG.PAS(3): Error 1: first'\n", "echo 'PROG.PAS(4): Error 2: second'\n"), true);
+        zavtest::writeProgram(tree, "tpc",
+                              slowly(zavtest::prints("PROG.PAS(3): Error 1: first"),
+                                     zavtest::prints("PROG.PAS(4): Error 2: second")));
         Result r = runInterrupted({"/P-", "prog.pas"}, c.signalNumber, c.toGroup);
         EXPECT_FALSE(r.timedOut);
         EXPECT_EQ(r.out, pasEcho + interrupted);
@@ -150,7 +153,7 @@ TEST_F(InterruptedRun, WhileTheCompilerRuns) {
 // source, half read by a macro compiler that did not finish, goes.
 TEST_F(InterruptedRun, WhileTheMacroCompilerRuns) {
     if (!zavtest::fileExists("/usr/bin/setsid")) GTEST_SKIP() << "needs setsid";
-    tree.write("bin/QMAC", slowScript("", "cp \"$2\" \"$1\"\n"), true);
+    zavtest::writeProgram(tree, "QMAC", slowly("", zavtest::buildsMacroFile()));
     Result r = runInterrupted({"/P-", "prog.pas"}, SIGINT, true);
     EXPECT_FALSE(r.timedOut);
     EXPECT_EQ(r.out, pasEcho + "QMAC E:ERRORS.MAC E:$ZAV$.TMP B N\n\n" + interrupted);
@@ -166,11 +169,11 @@ TEST_F(InterruptedRun, WhileTheMacroCompilerRuns) {
 // with the status 130 instead.)
 TEST_F(InterruptedRun, ACompilerEndedByTheInterruptOnItsOwn) {
     tree.write("work/ZAV.DAT", ".PAS exec tpc $F >$O\n");
-    tree.write("bin/tpc", "#!/bin/sh\necho 'PROG.PAS(3): Error 1'\nkill -INT $$\n", true);
+    zavtest::writeProgram(tree, "tpc", zavtest::prints("PROG.PAS(3): Error 1") + "kill -INT $$\n");
     zavtest::Run spec;
     spec.args = {"/P-", "/R", "prog.pas"};
     spec.drives = {{'C', tree.root()}, {'E', tree.path("e")}};
-    spec.env = {{"PATH", tree.path("bin") + ":/usr/bin:/bin"}};
+    spec.env = {{"PATH", zavtest::programPath(tree)}};
     spec.cwd = tree.path("work");
     Result r = zavtest::run(spec);
     EXPECT_EQ(r.out, "ZAV:  Reading configuration from C:\\WORK\\ZAV.DAT\n"

@@ -9,6 +9,7 @@
 
 #include <string>
 
+#include "support/fake_programs.h"
 #include "support/run.h"
 #include "support/temp_tree.h"
 
@@ -106,17 +107,15 @@ long peakForErrorFileOf(long long bytes, bool withCopy, std::string& out, int& e
     zavtest::TempTree tree;
     tree.makeDirectory("e");
     tree.write("prog.pas", "");
-    tree.write("bin/QMAC", "#!/bin/sh\nexit 0\n", true);
-    tree.write("bin/chatter",
-               "#!/bin/sh\n"
-               "yes 'compiling unit 12345 of the program, nothing to report here....' | head -c " +
-                   std::to_string(bytes) + "\necho 'PROG.PAS(7,3): Error 3: late'\n",
-               true);
+    zavtest::writeProgram(tree, "QMAC", "exit 0\n");
+    zavtest::writeProgram(tree, "chatter",
+                          "yes 'compiling unit 12345 of the program, nothing to report here....' | head -c " +
+                              std::to_string(bytes) + "\n" + zavtest::prints("PROG.PAS(7,3): Error 3: late"));
     tree.write("CFG.DAT", std::string(".PAS chatter >$O\n..O E:BIG\n..W ") + (withCopy ? "on" : "off") + "\n");
     zavtest::Run spec;
     spec.args = {"/P-", "/RCFG", "prog.pas"};
     spec.drives = {{'C', tree.root()}, {'E', tree.path("e")}};
-    spec.env = {{"PATH", tree.path("bin") + ":/usr/bin:/bin"}};
+    spec.env = {{"PATH", zavtest::programPath(tree)}};
     spec.cwd = tree.root();
     spec.deadlineSeconds = 60;
     Result r = zavtest::run(spec);

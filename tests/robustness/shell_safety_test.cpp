@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "support/fake_programs.h"
 #include "support/run.h"
 #include "support/temp_tree.h"
 
@@ -29,12 +30,12 @@ std::vector<std::string> filesNamed(const zavtest::TempTree& tree, const std::st
 }
 
 // The compiler writes each of its arguments followed by a NUL byte.
-const char* const recordingCompiler = "#!/bin/sh\nprintf '%s\\0' \"$@\" > \"${0%/*}/../args\"\n";
+const char* const recordsArguments = "printf '%s\\0' \"$@\" > \"${0%/*}/../args\"\n";
 
 TEST(ShellSafety, NamesAndOptionsReachTheCompilerAsTheyAreInEveryQuotingPlace) {
     zavtest::TempTree tree;
     tree.makeDirectory("e");
-    tree.write("bin/cc", recordingCompiler, true);
+    zavtest::writeProgram(tree, "cc", recordsArguments);
     const std::string dir = "my dir";   // the source lies in a directory with a blank
     const char* const templates[] = {
         "cc $F $1 $2 $3 $4 $5 $6 >$O",
@@ -60,7 +61,7 @@ TEST(ShellSafety, NamesAndOptionsReachTheCompilerAsTheyAreInEveryQuotingPlace) {
             spec.args = {"/P-", "/RC:\\ZAV.DAT", source};
             spec.args.insert(spec.args.end(), options.begin(), options.end());
             spec.drives = {{'C', tree.root()}, {'E', tree.path("e")}};
-            spec.env = {{"PATH", tree.path("bin") + ":/usr/bin:/bin"}};
+            spec.env = {{"PATH", zavtest::programPath(tree)}};
             spec.cwd = tree.path(dir);
             Result r = zavtest::run(spec);
             EXPECT_EQ(r.exitCode, 0) << r.out;
@@ -82,12 +83,12 @@ TEST(ShellSafety, WorkDrivePathsReachTheShellAsData) {
     const std::string work = "w d&id>PWNED7|$(id>PWNED8)`id>PWNED9`'q\"";
     tree.makeDirectory(work);
     tree.write("src/prog.pas", "");
-    tree.write("bin/tpc", "#!/bin/sh\necho 'PROG.PAS(3,1): Error'\n", true);
-    tree.write("bin/QMAC", recordingCompiler, true);
+    zavtest::writeProgram(tree, "tpc", zavtest::prints("PROG.PAS(3,1): Error"));
+    zavtest::writeProgram(tree, "QMAC", recordsArguments);
     zavtest::Run spec;
     spec.args = {"/P-", "prog.pas"};
     spec.drives = {{'C', tree.root()}, {'E', tree.path(work)}};
-    spec.env = {{"PATH", tree.path("bin") + ":/usr/bin:/bin"}};
+    spec.env = {{"PATH", zavtest::programPath(tree)}};
     spec.cwd = tree.path("src");
     Result r = zavtest::run(spec);
     EXPECT_EQ(r.exitCode, 1) << r.out;
@@ -107,14 +108,14 @@ protected:
         tree.makeDirectory("runtime");
         tree.makeDirectory("elsewhere");
         tree.write("work/prog.pas", "program prog; begin end.\n");
-        tree.write("bin/tpc", "#!/bin/sh\necho 'PROG.PAS(3): Error' \n", true);
+        zavtest::writeProgram(tree, "tpc", zavtest::prints("PROG.PAS(3): Error"));
     }
     std::string workDir() const { return tree.path("runtime/zav"); }
 
     Result compile() const {
         zavtest::Run spec;
         spec.args = {"/P-", "/Q-", "prog.pas"};
-        spec.env = {{"XDG_RUNTIME_DIR", tree.path("runtime")}, {"PATH", tree.path("bin") + ":/usr/bin:/bin"}};
+        spec.env = {{"XDG_RUNTIME_DIR", tree.path("runtime")}, {"PATH", zavtest::programPath(tree)}};
         spec.cwd = tree.path("work");
         return zavtest::run(spec);
     }
@@ -197,8 +198,8 @@ TEST(PlantedLinks, WorkFilesAreNotWrittenThroughThem) {
         zavtest::TempTree tree;
         tree.makeDirectory("e");
         tree.write("work/prog.pas", "");
-        tree.write("bin/tpc", "#!/bin/sh\necho 'PROG.PAS(3): Error'\n", true);
-        tree.write("bin/QMAC", "#!/bin/sh\nexit 0\n", true);
+        zavtest::writeProgram(tree, "tpc", zavtest::prints("PROG.PAS(3): Error"));
+        zavtest::writeProgram(tree, "QMAC", "exit 0\n");
         tree.write("victim", "precious");
         const std::string link = std::string("e/") + c.link;
         ASSERT_EQ(::symlink(tree.path(c.target).c_str(), tree.path(link).c_str()), 0);
@@ -206,7 +207,7 @@ TEST(PlantedLinks, WorkFilesAreNotWrittenThroughThem) {
         zavtest::Run spec;
         spec.args = {"/P-", "prog.pas"};
         spec.drives = {{'C', tree.root()}, {'E', tree.path("e")}};
-        spec.env = {{"PATH", tree.path("bin") + ":/usr/bin:/bin"}};
+        spec.env = {{"PATH", zavtest::programPath(tree)}};
         spec.cwd = tree.path("work");
         Result r = zavtest::run(spec);
         EXPECT_EQ(r.out, "ZAV Error:  File \"" + tree.path(link) + "\" of E:" + c.link + " is a symbolic link\n\a");

@@ -8,6 +8,7 @@
 #include "core/run_state.h"
 #include "platform/platform.h"
 #include "platform/posix/posix.h"
+#include "support/platform_start.h"
 
 namespace zavtest {
 
@@ -32,9 +33,7 @@ void InProcessTest::TearDown() {
     if (::chdir(savedCwd_.c_str()) != 0) ADD_FAILURE() << "cannot return to " << savedCwd_;
     env.restore();
     // The platform must not keep drives on a tree that is about to go.
-    static char zav[] = "zav";
-    static char* argv[] = {zav, nullptr};
-    platform::initialize(1, argv);
+    initializePlatform({"zav"});
 }
 
 void InProcessTest::mapDrives(const std::string& mapping, const std::string& cwdInTree,
@@ -50,13 +49,7 @@ void InProcessTest::addDrive(const std::string& entry) {
     env.set("ZAV_DRIVES", std::string(drives ? drives : "") + ";" + entry);
 }
 
-void InProcessTest::startPlatform(std::vector<std::string> argv) {
-    args_ = std::move(argv);
-    argv_.clear();
-    for (auto& a : args_) argv_.push_back(a.data());
-    argv_.push_back(nullptr);
-    platform::initialize(static_cast<int>(args_.size()), argv_.data());
-}
+void InProcessTest::startPlatform(std::vector<std::string> argv) { initializePlatform(argv); }
 
 void InProcessTest::startProgram(const std::vector<std::string>& args) {
     std::vector<std::string> argv = {"zav"};

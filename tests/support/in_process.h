@@ -63,8 +63,6 @@ private:
     Options options_;
     std::string savedCwd_;
     std::vector<std::string> warnings_;
-    std::vector<std::string> args_;
-    std::vector<char*> argv_;
 };
 
 }  // namespace zavtest

@@ -3,6 +3,7 @@
 #include <limits.h>
 #include <stdlib.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -42,6 +43,8 @@ void TempTree::makeDirectory(const std::string& relative) const {
 }
 
 bool TempTree::exists(const std::string& relative) const { return fileExists(path(relative)); }
+
+void TempTree::remove(const std::string& relative) const { ::unlink(path(relative).c_str()); }
 
 std::string TempTree::read(const std::string& relative) const { return readFile(path(relative)); }
 

@@ -19,6 +19,8 @@ public:
     void write(const std::string& relative, const std::string& bytes, bool executable = false) const;
     void makeDirectory(const std::string& relative) const;
     bool exists(const std::string& relative) const;
+    // Removes the file, if it is there.
+    void remove(const std::string& relative) const;
     std::string read(const std::string& relative) const;
 
 private:

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "support/expected_messages.h"
+#include "support/fake_programs.h"
 #include "support/run.h"
 #include "support/temp_tree.h"
 
@@ -38,9 +39,8 @@ protected:
     void SetUp() override {
         tree.makeDirectory("e");
         tree.write("work/prog.pas", "program prog; begin end.\n");
-        tree.write("bin/tpc", "#!/bin/sh\necho ran > '" + tree.path("compiled") + "'\necho 'PROG.PAS(3): Error'\n",
-                   true);
-        tree.write("bin/QMAC", "#!/bin/sh\ncp \"$2\" \"$1\"\n", true);
+        zavtest::writeProgram(tree, "tpc", zavtest::notesThatItRan(tree) + zavtest::prints("PROG.PAS(3): Error"));
+        zavtest::writeProgram(tree, "QMAC", zavtest::buildsMacroFile());
         tree.write("e/ERRORS.MAC", "an old macro file");
         tree.write("victim", "precious");
     }
@@ -52,7 +52,7 @@ protected:
         spec.args.insert(spec.args.end(), switches.begin(), switches.end());
         spec.args.push_back("prog.pas");
         spec.drives = {{'C', tree.root()}, {'E', tree.path(workDrive)}};
-        spec.env = {{"PATH", tree.path("bin") + ":/usr/bin:/bin"}};
+        spec.env = {{"PATH", zavtest::programPath(tree)}};
         spec.cwd = tree.path(cwd);
         spec.deadlineSeconds = 30;   // a FIFO must not hold the run
         return zavtest::run(spec);
@@ -213,7 +213,7 @@ TEST_F(WorkFilePlaces, ANameTheEditorCannotReadBackIsRefused) {
         zavtest::Run spec;
         spec.args = args;
         spec.drives = {{'C', tree.root()}, {'E', tree.path("e")}};
-        spec.env = {{"PATH", tree.path("bin") + ":/usr/bin:/bin"}};
+        spec.env = {{"PATH", zavtest::programPath(tree)}};
         spec.cwd = tree.path(c.dir);
         Result r = zavtest::run(spec);
         EXPECT_EQ(r.out, errorLines(c.shown + why, false));
