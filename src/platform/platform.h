@@ -4,8 +4,8 @@
 // Each host implements it in a folder of its own, one file per service under
 // the same name (posix/files.cpp beside win32/files.cpp and dos/files.cpp);
 // the portable files here (text_files.cpp, ...) hold what is the same on
-// every host. Nothing outside src/platform includes an
-// operating-system header.
+// every host. Nothing outside src/platform includes an operating-system
+// header.
 #pragma once
 
 #include <cstdint>
