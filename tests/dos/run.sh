@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # End-to-end tests of ZAV.EXE in DOSBox, headless, run as a user would run it:
 # DOSBox's own COMMAND.COM as COMSPEC, a small program as the compiler (TPC.COM)
-# and a batch file as QMAC. Every case is a line of one batch file, so that
+# and a batch file as QMAC. Every case is a piece of one batch file, so that
 # DOSBox starts once for all of them; each case has drives of its own, mounted
 # afresh by the batch file:
 #   C:  the program, the tools and what the cases print (shared)
@@ -14,37 +14,36 @@
 # hold (tests/windows/fixtures, CR LF files, the POSIX program's bytes with
 # CR LF line ends), where DOS prints the same.
 #
-#   bash tests/dos/run.sh build-dos/ZAV.EXE build-dos/tests/dos
+#   bash tests/dos/run.sh ZAV.EXE TOOLS          every case: run, check, clean up
+#   bash tests/dos/run.sh --run ZAV.EXE TOOLS WORK    run every case in DOSBox
+#   bash tests/dos/run.sh --check CASE ZAV.EXE WORK   check what one case left
+#   bash tests/dos/run.sh --list                      the names of the cases
+#
+# TOOLS is the directory of the test tools (build-dos/tests/dos); WORK is a
+# directory that --run makes afresh and leaves for the checks. CTest runs
+# --run once and --check for each case (tests/dos/CMakeLists.txt).
 set -u
 
-if [ $# -ne 2 ] || [ ! -f "$1" ] || [ ! -d "$2" ]; then
-    echo "usage: run.sh PATH/TO/ZAV.EXE DIRECTORY-OF-THE-TEST-TOOLS" >&2
-    exit 2
-fi
-command -v dosbox >/dev/null || { echo "run.sh: dosbox is not installed" >&2; exit 2; }
-
-ZAV_EXE=$(realpath "$1")
-TOOLS=$(realpath "$2")
 HERE=$(dirname "$(realpath "$0")")
 FIXTURES=$HERE/../windows/fixtures
-WORK=$(mktemp -d)
-BATCH=$WORK/c/CASES.BAT
-passed=0
-failed=0
-trap 'rm -rf "$WORK"' EXIT
 
-mkdir -p "$WORK/c/OUT"
-cp "$ZAV_EXE" "$WORK/c/ZAV.EXE"
-cp "$TOOLS/STUFF.COM" "$TOOLS/KEYLEFT.COM" "$WORK/c/"
+usage() {
+    sed -n 's/^#   bash /usage: bash /p' "$0" >&2
+    exit 2
+}
+
+# ---- Writing the batch file ----------------------------------------------------
 
 # DOS text: the batch files are written with CR LF line ends.
 dos_text() { sed 's/$/\r/'; }
+line() { printf '%s\r\n' "$1" >> "$BATCH"; }
 
 # RC.BAT NAME notes the exit code of the run before it in C:\OUT\NAME.RC. An
 # errorlevel test is "this code or higher", so the codes go highest first;
 # the notes are reached by goto, since DOSBox opens the file of a redirection
 # on an "if" line even when the condition is false.
-dos_text > "$WORK/c/RC.BAT" <<'EOF'
+write_rc_bat() {
+    dos_text > "$WORK/c/RC.BAT" <<'EOF'
 @echo off
 if errorlevel 131 goto other
 if errorlevel 130 goto c130
@@ -66,14 +65,10 @@ goto end
 echo other >C:\OUT\%1.RC
 :end
 EOF
-
-# ---- Building the batch file ---------------------------------------------------
-
-printf '@echo off\r\n' > "$BATCH"
-line() { printf '%s\r\n' "$1" >> "$BATCH"; }
+}
 
 # A case: fresh directories for D:, E: and F:, with the source file, the
-# compiler and QMAC in D:\. What follows until the next case runs in D:\.
+# compiler and QMAC in D:\. What its set-up writes runs in D:\.
 new_case() {
     current=$1
     local dir=$WORK/$current
@@ -86,7 +81,7 @@ new_case() {
     line "c:"
     for drive in d e f; do
         line "mount -u $drive >NUL"
-        line "mount $drive $dir/$drive >NUL"
+        line "mount $drive \"$dir/$drive\" >NUL"
     done
     line "d:"
 }
@@ -104,137 +99,9 @@ run() {
 # Keys for the next run's key wait: "x", "~" (a cursor key), "^C" (Ctrl-C).
 keys() { line "C:\\STUFF.COM $1"; }
 
-# ---- The cases -----------------------------------------------------------------
+# ---- Checking what a case left -------------------------------------------------
 
-new_case help
-run HELP 'C:\ZAV.EXE'
-
-new_case switch-error
-keys x
-run SWITCH 'C:\ZAV.EXE /X prog.pas'
-
-# The pause between the pages ends with the key typed before it.
-new_case defaults
-keys x
-run DEFAULTS 'C:\ZAV.EXE /S'
-run DEFLEFT 'C:\KEYLEFT.COM'
-
-new_case compile
-printf 'Turbo Pascal  Version 7.0\r\nPROG.PAS(12,5): Error 3: Unknown identifier.\r\n' > "$(case_dir compile)/e/OUTPUT.TXT"
-run COMPILE 'C:\ZAV.EXE /B prog.pas'
-
-# DOS renames only onto a free name: the error file steps aside as
-# ERRORS.$$~ for the copy. Where that name is taken, nothing is replaced:
-# the error file stays as the compiler wrote it, the file there stays too.
-new_case aside-taken
-printf 'Turbo Pascal  Version 7.0\r\nPROG.PAS(12,5): Error 3: Unknown identifier.\r\n' > "$(case_dir aside-taken)/e/OUTPUT.TXT"
-printf 'not ours' > "$(case_dir aside-taken)/e/ERRORS.\$\$~"
-run ASIDE 'C:\ZAV.EXE /B /P- prog.pas'
-
-# The extension is guessed from the files there; without an error line the
-# old macro file is left empty.
-new_case compile-clean
-printf 'Turbo Pascal  Version 7.0\r\n' > "$(case_dir compile-clean)/e/OUTPUT.TXT"
-printf 'an old macro file' > "$(case_dir compile-clean)/e/ERRORS.MAC"
-run CLEAN 'C:\ZAV.EXE prog'
-
-new_case no-interpreter
-line 'set COMSPEC=C:\NO\SUCH.EXE'
-keys x
-run NOINTERP 'C:\ZAV.EXE prog.pas'
-line 'set COMSPEC=Z:\COMMAND.COM'
-
-# /R with no name finds ZAV.DAT beside the program, not being in D:\.
-new_case config-beside
-cp "$ZAV_EXE" "$(case_dir config-beside)/f/ZAV.EXE"
-cp "$FIXTURES/zav.dat" "$(case_dir config-beside)/f/ZAV.DAT"
-printf 'PROG.PAS 4 x\r\n' > "$(case_dir config-beside)/e/OUTPUT.TXT"
-run BESIDE 'F:\ZAV.EXE /R /B- prog.pas'
-
-# Along PATH a directory of the name is passed over; the file in the next
-# entry is taken, under the name as formed from the entry.
-new_case config-path
-mkdir -p "$(case_dir config-path)/f/A/ZAV.DAT" "$(case_dir config-path)/f/B"
-cp "$FIXTURES/zav.dat" "$(case_dir config-path)/f/B/ZAV.DAT"
-printf 'PROG.PAS 4 x\r\n' > "$(case_dir config-path)/e/OUTPUT.TXT"
-line 'set PATH=F:\A;F:\B'
-run PATH 'C:\ZAV.EXE /R /B- prog.pas'
-line 'set PATH=Z:\'
-
-new_case config-missing
-run MISSING 'C:\ZAV.EXE /RNONE.DAT /P- prog.pas'
-
-new_case configured
-cp "$ZAV_EXE" "$(case_dir configured)/f/ZAV.EXE"
-cp "$FIXTURES/zav.dat" "$(case_dir configured)/d/ZAV.DAT"
-run CONFIG 'C:\ZAV.EXE /CF:\ZAV.EXE'
-keys x
-run CFGDEF 'F:\ZAV.EXE /S'
-run CFGHELP 'F:\ZAV.EXE /H'
-
-# DOS lets a program write its own file: the running program is configured
-# like any other copy.
-new_case configure-self
-cp "$ZAV_EXE" "$(case_dir configure-self)/f/ZAV.EXE"
-cp "$FIXTURES/zav.dat" "$(case_dir configure-self)/f/ZAV.DAT"
-run SELF 'F:\ZAV.EXE /C'
-run SELFHELP 'F:\ZAV.EXE /H'
-
-# A cursor key sends two codes; both go with the wait, and so does a key
-# typed after it.
-new_case key-wait
-keys '~x'
-run KEYWAIT 'C:\ZAV.EXE /S'
-run KEYLEFT 'C:\KEYLEFT.COM'
-
-# Ctrl-C in the key wait ends the run as an interrupted one.
-new_case ctrl-c
-keys '^C'
-run CTRLC 'C:\ZAV.EXE /S'
-
-# Once the compile has begun, Ctrl-C is noted: the run stops at its next
-# step, with the same exit code.
-new_case ctrl-c-caught
-line 'set COMSPEC=C:\NO\SUCH.EXE'
-keys '^C'
-run CAUGHT 'C:\ZAV.EXE prog.pas'
-line 'set COMSPEC=Z:\COMMAND.COM'
-
-# DOS hands a child at most 126 characters: "/C ", then the command. One of
-# 123 characters runs; one of 124 is not run at all.
-new_case tail-limit
-printf 'ZAV configuration: ten file names.\r\n.PAS  tpc $F $F $F $F $F $F $F $F $F $F\r\n' \
-    > "$(case_dir tail-limit)/d/FITS.DAT"
-printf 'ZAV configuration: ten file names.\r\n.PAS  tpcx $F $F $F $F $F $F $F $F $F $F\r\n' \
-    > "$(case_dir tail-limit)/d/LONG.DAT"
-run FITS 'C:\ZAV.EXE /RFITS.DAT /Q- prog.pas'
-run LONG 'C:\ZAV.EXE /RLONG.DAT /Q- /P- prog.pas'
-
-# The compiler gets the memory beyond the program: DOS's own mem, run as the
-# compiler command, says how much is free.
-new_case memory
-printf 'ZAV configuration: mem as the compiler.\r\n.MEM  mem >$O\r\n' > "$(case_dir memory)/d/MEM.DAT"
-run MEMORY 'C:\ZAV.EXE /RMEM.DAT /Q- X.MEM'
-
-line "exit"
-
-# ---- Running them --------------------------------------------------------------
-
-# A run that hangs (a key wait nobody ends) must not hang the suite.
-SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout 120 \
-    dosbox -conf "$HERE/dosbox.conf" -c "mount c $WORK/c" -c "c:" -c "CASES.BAT" \
-    >"$WORK/dosbox.log" 2>&1
-status=$?
-if [ "$status" -ne 0 ]; then
-    echo "FAIL: DOSBox ended with $status (124: it did not end in time)"
-    failed=$((failed + 1))
-fi
-
-# ---- Checking what they did ----------------------------------------------------
-
-OUT=$WORK/c/OUT
-
-pass() { passed=$((passed + 1)); }
+failed=0
 fail() {
     failed=$((failed + 1))
     echo "FAIL: $current: $*"
@@ -243,7 +110,7 @@ fail() {
 expect_rc() {
     local name=$1 want=$2 got
     got=$(tr -d ' \r\n' < "$OUT/$name.RC" 2>/dev/null)
-    [ "$got" = "$want" ] && pass || fail "$name: exit code ${got:-unknown}, expected $want"
+    [ "$got" = "$want" ] || fail "$name: exit code ${got:-unknown}, expected $want"
 }
 
 # The file's bytes against a fixture; on a difference both are shown.
@@ -251,9 +118,7 @@ expect_bytes() {
     local actual=$1 fixture=$2
     if [ ! -f "$actual" ]; then
         fail "$(basename "$actual") was not written"
-    elif cmp -s "$actual" "$fixture"; then
-        pass
-    else
+    elif ! cmp -s "$actual" "$fixture"; then
         fail "$(basename "$actual") differs from $(basename "$fixture"):"
         diff <(cat -A "$fixture") <(cat -A "$actual") | head -20
     fi
@@ -262,123 +127,344 @@ expect_bytes() {
 # The file's bytes against a text with backslash escapes (\r, \n, \a, \\).
 expect_text() {
     local actual=$1 text=$2
-    printf '%b' "$text" > "$WORK/expected"
-    expect_bytes "$actual" "$WORK/expected"
+    printf '%b' "$text" > "$SCRATCH/expected"
+    expect_bytes "$actual" "$SCRATCH/expected"
 }
 
-expect_missing() { [ ! -e "$1" ] && pass || fail "$(basename "$1") was left behind"; }
+expect_missing() { [ ! -e "$1" ] || fail "$(basename "$1") was left behind"; }
 
-current=help
-expect_rc HELP 0
-expect_bytes "$OUT/HELP.OUT" "$FIXTURES/help.out"
+# ---- The cases -----------------------------------------------------------------
+# A case is two functions: set_up_NAME writes its files and its part of the
+# batch file, check_NAME looks at what its runs printed and wrote once DOSBox
+# has ended.
 
-current=switch-error
-expect_rc SWITCH 129
-expect_bytes "$OUT/SWITCH.OUT" "$FIXTURES/switch-error.out"
+set_up_help() { run HELP 'C:\ZAV.EXE'; }
+check_help() {
+    expect_rc HELP 0
+    expect_bytes "$OUT/HELP.OUT" "$FIXTURES/help.out"
+}
 
-current=defaults
-expect_rc DEFAULTS 0
-expect_bytes "$OUT/DEFAULTS.OUT" "$FIXTURES/defaults.out"
-expect_rc DEFLEFT 0
+set_up_switch_error() {
+    keys x
+    run SWITCH 'C:\ZAV.EXE /X prog.pas'
+}
+check_switch_error() {
+    expect_rc SWITCH 129
+    expect_bytes "$OUT/SWITCH.OUT" "$FIXTURES/switch-error.out"
+}
 
-current=compile
-e=$(case_dir compile)/e
-expect_rc COMPILE 1
-expect_bytes "$OUT/COMPILE.OUT" "$FIXTURES/compile.out"
-# The interpreter of DOSBox passes the words of the tail with one blank between.
-expect_text "$e/ARGS.TXT" ' /q D:\\PROG.PAS\r\n'
-expect_bytes "$e/ERRORS.LST" "$FIXTURES/errors.lst"
-expect_bytes "$e/ERRORS.MAC" "$FIXTURES/macro-source.txt"
-expect_missing "$e/ERRORS.\$\$\$"
-expect_missing "$e/\$ZAV\$.TMP"
-expect_missing "$e/ERRORS.\$\$~"
+# The pause between the pages ends with the key typed before it.
+set_up_defaults() {
+    keys x
+    run DEFAULTS 'C:\ZAV.EXE /S'
+    run DEFLEFT 'C:\KEYLEFT.COM'
+}
+check_defaults() {
+    expect_rc DEFAULTS 0
+    expect_bytes "$OUT/DEFAULTS.OUT" "$FIXTURES/defaults.out"
+    expect_rc DEFLEFT 0
+}
 
-current=aside-taken
-e=$(case_dir aside-taken)/e
-expect_rc ASIDE 129
-cmp -s "$e/ERRORS.LST" "$e/OUTPUT.TXT" && pass || fail "the error file was changed"
-expect_text "$e/ERRORS.\$\$~" 'not ours'
-expect_missing "$e/ERRORS.\$\$\$"
-grep -q 'ZAV Error:  Error putting the annotated copy in the place of E:ERRORS.LST' "$OUT/ASIDE.OUT" && pass || fail "no Error names the error file"
+set_up_compile() {
+    printf 'Turbo Pascal  Version 7.0\r\nPROG.PAS(12,5): Error 3: Unknown identifier.\r\n' > "$(case_dir compile)/e/OUTPUT.TXT"
+    run COMPILE 'C:\ZAV.EXE /B prog.pas'
+}
+check_compile() {
+    local e
+    e=$(case_dir compile)/e
+    expect_rc COMPILE 1
+    expect_bytes "$OUT/COMPILE.OUT" "$FIXTURES/compile.out"
+    # The interpreter of DOSBox passes the words of the tail with one blank between.
+    expect_text "$e/ARGS.TXT" ' /q D:\\PROG.PAS\r\n'
+    expect_bytes "$e/ERRORS.LST" "$FIXTURES/errors.lst"
+    expect_bytes "$e/ERRORS.MAC" "$FIXTURES/macro-source.txt"
+    expect_missing "$e/ERRORS.\$\$\$"
+    expect_missing "$e/\$ZAV\$.TMP"
+    expect_missing "$e/ERRORS.\$\$~"
+}
 
-current=compile-clean
-e=$(case_dir compile-clean)/e
-expect_rc CLEAN 0
-expect_text "$OUT/CLEAN.OUT" 'tpc /q    D:\\PROG.PAS   >E:ERRORS.LST\r\n\r\n'
-[ -f "$e/ERRORS.MAC" ] && [ ! -s "$e/ERRORS.MAC" ] && pass || fail "ERRORS.MAC is not empty"
+# DOS renames only onto a free name: the error file steps aside as
+# ERRORS.$$~ for the copy. Where that name is taken, nothing is replaced:
+# the error file stays as the compiler wrote it, the file there stays too.
+set_up_aside_taken() {
+    printf 'Turbo Pascal  Version 7.0\r\nPROG.PAS(12,5): Error 3: Unknown identifier.\r\n' > "$(case_dir aside_taken)/e/OUTPUT.TXT"
+    printf 'not ours' > "$(case_dir aside_taken)/e/ERRORS.\$\$~"
+    run ASIDE 'C:\ZAV.EXE /B /P- prog.pas'
+}
+check_aside_taken() {
+    local e
+    e=$(case_dir aside_taken)/e
+    expect_rc ASIDE 129
+    cmp -s "$e/ERRORS.LST" "$e/OUTPUT.TXT" || fail "the error file was changed"
+    expect_text "$e/ERRORS.\$\$~" 'not ours'
+    expect_missing "$e/ERRORS.\$\$\$"
+    grep -q 'ZAV Error:  Error putting the annotated copy in the place of E:ERRORS.LST' "$OUT/ASIDE.OUT" ||
+        fail "no Error names the error file"
+}
 
-current=no-interpreter
-expect_rc NOINTERP 129
-expect_bytes "$OUT/NOINTERP.OUT" "$FIXTURES/no-interpreter.out"
+# The extension is guessed from the files there; without an error line the
+# old macro file is left empty.
+set_up_compile_clean() {
+    printf 'Turbo Pascal  Version 7.0\r\n' > "$(case_dir compile_clean)/e/OUTPUT.TXT"
+    printf 'an old macro file' > "$(case_dir compile_clean)/e/ERRORS.MAC"
+    run CLEAN 'C:\ZAV.EXE prog'
+}
+check_compile_clean() {
+    local e
+    e=$(case_dir compile_clean)/e
+    expect_rc CLEAN 0
+    expect_text "$OUT/CLEAN.OUT" 'tpc /q    D:\\PROG.PAS   >E:ERRORS.LST\r\n\r\n'
+    [ -f "$e/ERRORS.MAC" ] && [ ! -s "$e/ERRORS.MAC" ] || fail "ERRORS.MAC is not empty"
+}
 
-current=config-beside
-expect_rc BESIDE 1
-expect_bytes "$OUT/BESIDE.OUT" "$FIXTURES/config-compile.out"
-expect_bytes "$(case_dir config-beside)/e/OTHER.LST" "$FIXTURES/config-errors.lst"
+set_up_no_interpreter() {
+    line 'set COMSPEC=C:\NO\SUCH.EXE'
+    keys x
+    run NOINTERP 'C:\ZAV.EXE prog.pas'
+    line 'set COMSPEC=Z:\COMMAND.COM'
+}
+check_no_interpreter() {
+    expect_rc NOINTERP 129
+    expect_bytes "$OUT/NOINTERP.OUT" "$FIXTURES/no-interpreter.out"
+}
 
-current=config-path
-expect_rc PATH 1
-sed 's/F:\\ZAV.DAT/F:\\B\\ZAV.DAT/' "$FIXTURES/config-compile.out" > "$WORK/expected-path"
-expect_bytes "$OUT/PATH.OUT" "$WORK/expected-path"
+# /R with no name finds ZAV.DAT beside the program, not being in D:\.
+set_up_config_beside() {
+    cp "$ZAV_EXE" "$(case_dir config_beside)/f/ZAV.EXE"
+    cp "$FIXTURES/zav.dat" "$(case_dir config_beside)/f/ZAV.DAT"
+    printf 'PROG.PAS 4 x\r\n' > "$(case_dir config_beside)/e/OUTPUT.TXT"
+    run BESIDE 'F:\ZAV.EXE /R /B- prog.pas'
+}
+check_config_beside() {
+    expect_rc BESIDE 1
+    expect_bytes "$OUT/BESIDE.OUT" "$FIXTURES/config-compile.out"
+    expect_bytes "$(case_dir config_beside)/e/OTHER.LST" "$FIXTURES/config-errors.lst"
+}
 
-current=config-missing
-expect_rc MISSING 129
-expect_text "$OUT/MISSING.OUT" 'ZAV Error:  NONE.DAT cannot be found\r\n\a'
+# Along PATH a directory of the name is passed over; the file in the next
+# entry is taken, under the name as formed from the entry.
+set_up_config_path() {
+    mkdir -p "$(case_dir config_path)/f/A/ZAV.DAT" "$(case_dir config_path)/f/B"
+    cp "$FIXTURES/zav.dat" "$(case_dir config_path)/f/B/ZAV.DAT"
+    printf 'PROG.PAS 4 x\r\n' > "$(case_dir config_path)/e/OUTPUT.TXT"
+    line 'set PATH=F:\A;F:\B'
+    run PATH 'C:\ZAV.EXE /R /B- prog.pas'
+    line 'set PATH=Z:\'
+}
+check_config_path() {
+    expect_rc PATH 1
+    sed 's/F:\\ZAV.DAT/F:\\B\\ZAV.DAT/' "$FIXTURES/config-compile.out" > "$SCRATCH/expected-path"
+    expect_bytes "$OUT/PATH.OUT" "$SCRATCH/expected-path"
+}
 
-current=configured
-f=$(case_dir configured)/f
-expect_rc CONFIG 0
-expect_text "$OUT/CONFIG.OUT" 'ZAV:  Reading configuration from D:\\ZAV.DAT\r\nZAV:  New defaults written to F:\\ZAV.EXE\r\n'
-[ "$(stat -c %s "$f/ZAV.EXE")" -eq "$(stat -c %s "$ZAV_EXE")" ] && pass || fail "the copy changed its size"
-cmp -s "$f/ZAV.EXE" "$ZAV_EXE" && fail "the copy was not changed" || pass
-expect_rc CFGDEF 0
-expect_bytes "$OUT/CFGDEF.OUT" "$FIXTURES/configured-defaults.out"
-expect_rc CFGHELP 0
-expect_bytes "$OUT/CFGHELP.OUT" "$FIXTURES/configured-help.out"
+set_up_config_missing() { run MISSING 'C:\ZAV.EXE /RNONE.DAT /P- prog.pas'; }
+check_config_missing() {
+    expect_rc MISSING 129
+    expect_text "$OUT/MISSING.OUT" 'ZAV Error:  NONE.DAT cannot be found\r\n\a'
+}
 
-current=configure-self
-expect_rc SELF 0
-expect_text "$OUT/SELF.OUT" 'ZAV:  Reading configuration from F:\\ZAV.DAT\r\nZAV:  New defaults written to F:\\ZAV.EXE\r\n'
-expect_rc SELFHELP 0
-expect_bytes "$OUT/SELFHELP.OUT" "$FIXTURES/configured-help.out"
+set_up_configured() {
+    cp "$ZAV_EXE" "$(case_dir configured)/f/ZAV.EXE"
+    cp "$FIXTURES/zav.dat" "$(case_dir configured)/d/ZAV.DAT"
+    run CONFIG 'C:\ZAV.EXE /CF:\ZAV.EXE'
+    keys x
+    run CFGDEF 'F:\ZAV.EXE /S'
+    run CFGHELP 'F:\ZAV.EXE /H'
+}
+check_configured() {
+    local f
+    f=$(case_dir configured)/f
+    expect_rc CONFIG 0
+    expect_text "$OUT/CONFIG.OUT" 'ZAV:  Reading configuration from D:\\ZAV.DAT\r\nZAV:  New defaults written to F:\\ZAV.EXE\r\n'
+    [ "$(stat -c %s "$f/ZAV.EXE")" -eq "$(stat -c %s "$ZAV_EXE")" ] || fail "the copy changed its size"
+    cmp -s "$f/ZAV.EXE" "$ZAV_EXE" && fail "the copy was not changed"
+    expect_rc CFGDEF 0
+    expect_bytes "$OUT/CFGDEF.OUT" "$FIXTURES/configured-defaults.out"
+    expect_rc CFGHELP 0
+    expect_bytes "$OUT/CFGHELP.OUT" "$FIXTURES/configured-help.out"
+}
 
-current=key-wait
-expect_rc KEYWAIT 0
-expect_bytes "$OUT/KEYWAIT.OUT" "$FIXTURES/defaults.out"
-expect_rc KEYLEFT 0
+# DOS lets a program write its own file: the running program is configured
+# like any other copy.
+set_up_configure_self() {
+    cp "$ZAV_EXE" "$(case_dir configure_self)/f/ZAV.EXE"
+    cp "$FIXTURES/zav.dat" "$(case_dir configure_self)/f/ZAV.DAT"
+    run SELF 'F:\ZAV.EXE /C'
+    run SELFHELP 'F:\ZAV.EXE /H'
+}
+check_configure_self() {
+    expect_rc SELF 0
+    expect_text "$OUT/SELF.OUT" 'ZAV:  Reading configuration from F:\\ZAV.DAT\r\nZAV:  New defaults written to F:\\ZAV.EXE\r\n'
+    expect_rc SELFHELP 0
+    expect_bytes "$OUT/SELFHELP.OUT" "$FIXTURES/configured-help.out"
+}
 
-# The listing stops at the prompt.
-current=ctrl-c
-expect_rc CTRLC 130
-head -c "$(grep -abo 'Press any key to continue ' "$FIXTURES/defaults.out" | head -1 | cut -d: -f1)" \
-    "$FIXTURES/defaults.out" > "$WORK/expected-break"
-printf 'Press any key to continue ' >> "$WORK/expected-break"
-expect_bytes "$OUT/CTRLC.OUT" "$WORK/expected-break"
+# A cursor key sends two codes; both go with the wait, and so does a key
+# typed after it.
+set_up_key_wait() {
+    keys '~x'
+    run KEYWAIT 'C:\ZAV.EXE /S'
+    run KEYLEFT 'C:\KEYLEFT.COM'
+}
+check_key_wait() {
+    expect_rc KEYWAIT 0
+    expect_bytes "$OUT/KEYWAIT.OUT" "$FIXTURES/defaults.out"
+    expect_rc KEYLEFT 0
+}
 
-current=ctrl-c-caught
-expect_rc CAUGHT 130
-cp "$FIXTURES/no-interpreter.out" "$WORK/expected-caught"
-printf 'ZAV Error:  Run interrupted\r\n' >> "$WORK/expected-caught"
-expect_bytes "$OUT/CAUGHT.OUT" "$WORK/expected-caught"
+# Ctrl-C in the key wait ends the run as an interrupted one: the listing
+# stops at the prompt.
+set_up_ctrl_c() {
+    keys '^C'
+    run CTRLC 'C:\ZAV.EXE /S'
+}
+check_ctrl_c() {
+    expect_rc CTRLC 130
+    head -c "$(grep -abo 'Press any key to continue ' "$FIXTURES/defaults.out" | head -1 | cut -d: -f1)" \
+        "$FIXTURES/defaults.out" > "$SCRATCH/expected-break"
+    printf 'Press any key to continue ' >> "$SCRATCH/expected-break"
+    expect_bytes "$OUT/CTRLC.OUT" "$SCRATCH/expected-break"
+}
 
-current=tail-limit
-args=$(case_dir tail-limit)/e/ARGS.TXT
-expect_rc FITS 0
-[ -f "$args" ] && [ "$(grep -o 'D:\\PROG.PAS' "$args" | wc -l)" -eq 10 ] && pass || fail "the command of 123 characters did not run whole"
-expect_rc LONG 129
-long='tpcx'
-for _ in 1 2 3 4 5 6 7 8 9 10; do long="$long D:\\PROG.PAS"; done
-expect_text "$OUT/LONG.OUT" "ZAV:  Reading configuration from D:\\LONG.DAT\r\n$long\r\n\r\nZAV Error:  Command line too long for the command interpreter, not run\r\n\a"
+# Once the compile has begun, Ctrl-C is noted: the run stops at its next
+# step, with the same exit code.
+set_up_ctrl_c_caught() {
+    line 'set COMSPEC=C:\NO\SUCH.EXE'
+    keys '^C'
+    run CAUGHT 'C:\ZAV.EXE prog.pas'
+    line 'set COMSPEC=Z:\COMMAND.COM'
+}
+check_ctrl_c_caught() {
+    expect_rc CAUGHT 130
+    cp "$FIXTURES/no-interpreter.out" "$SCRATCH/expected-caught"
+    printf 'ZAV Error:  Run interrupted\r\n' >> "$SCRATCH/expected-caught"
+    expect_bytes "$OUT/CAUGHT.OUT" "$SCRATCH/expected-caught"
+}
 
-current=memory
-expect_rc MEMORY 0
-free=$(sed -n 's/^ *\([0-9][0-9]*\) K[Bb] free conventional memory.*/\1/p' "$(case_dir memory)/e/ERRORS.LST" 2>/dev/null)
-if [ -n "$free" ] && [ "$free" -ge 560 ]; then
-    pass
-    echo "dos: a compiler started by ZAV.EXE sees $free KB free"
-else
-    fail "the compiler sees ${free:-no figure of} KB free, expected at least 560"
-fi
+# DOS hands a child at most 126 characters: "/C ", then the command. One of
+# 123 characters runs; one of 124 is not run at all.
+set_up_tail_limit() {
+    printf 'ZAV configuration: ten file names.\r\n.PAS  tpc $F $F $F $F $F $F $F $F $F $F\r\n' \
+        > "$(case_dir tail_limit)/d/FITS.DAT"
+    printf 'ZAV configuration: ten file names.\r\n.PAS  tpcx $F $F $F $F $F $F $F $F $F $F\r\n' \
+        > "$(case_dir tail_limit)/d/LONG.DAT"
+    run FITS 'C:\ZAV.EXE /RFITS.DAT /Q- prog.pas'
+    run LONG 'C:\ZAV.EXE /RLONG.DAT /Q- /P- prog.pas'
+}
+check_tail_limit() {
+    local args long='tpcx'
+    args=$(case_dir tail_limit)/e/ARGS.TXT
+    expect_rc FITS 0
+    [ -f "$args" ] && [ "$(grep -o 'D:\\PROG.PAS' "$args" | wc -l)" -eq 10 ] ||
+        fail "the command of 123 characters did not run whole"
+    expect_rc LONG 129
+    for _ in 1 2 3 4 5 6 7 8 9 10; do long="$long D:\\PROG.PAS"; done
+    expect_text "$OUT/LONG.OUT" "ZAV:  Reading configuration from D:\\LONG.DAT\r\n$long\r\n\r\nZAV Error:  Command line too long for the command interpreter, not run\r\n\a"
+}
 
-echo "dos: $passed passed, $failed failed"
-[ "$failed" -eq 0 ]
+# The compiler gets the memory beyond the program: DOS's own mem, run as the
+# compiler command, says how much is free.
+set_up_memory() {
+    printf 'ZAV configuration: mem as the compiler.\r\n.MEM  mem >$O\r\n' > "$(case_dir memory)/d/MEM.DAT"
+    run MEMORY 'C:\ZAV.EXE /RMEM.DAT /Q- X.MEM'
+}
+check_memory() {
+    local free
+    expect_rc MEMORY 0
+    free=$(sed -n 's/^ *\([0-9][0-9]*\) K[Bb] free conventional memory.*/\1/p' "$(case_dir memory)/e/ERRORS.LST" 2>/dev/null)
+    if [ -n "$free" ] && [ "$free" -ge 560 ]; then
+        echo "dos: a compiler started by ZAV.EXE sees $free KB free"
+    else
+        fail "the compiler sees ${free:-no figure of} KB free, expected at least 560"
+    fi
+}
+
+# ---- Running and checking ------------------------------------------------------
+
+case_names() { declare -F | sed -n 's/^declare -f set_up_//p'; }
+
+# Writes every case and runs them all in one start of DOSBox. WORK is made
+# afresh; a directory there that an earlier run did not leave is not touched.
+run_all() {
+    if [ -e "$WORK" ] && [ ! -f "$WORK/c/CASES.BAT" ] && [ -n "$(ls -A "$WORK" 2>/dev/null)" ]; then
+        echo "run.sh: $WORK is not a directory that run.sh left; give another" >&2
+        return 2
+    fi
+    rm -rf "$WORK"
+    mkdir -p "$WORK/c/OUT"
+    BATCH=$WORK/c/CASES.BAT
+    cp "$ZAV_EXE" "$WORK/c/ZAV.EXE"
+    cp "$TOOLS/STUFF.COM" "$TOOLS/KEYLEFT.COM" "$WORK/c/"
+    write_rc_bat
+    printf '@echo off\r\n' > "$BATCH"
+    for name in $(case_names); do
+        new_case "$name"
+        "set_up_$name"
+    done
+    line "exit"
+    # A run that hangs (a key wait nobody ends) must not hang the suite.
+    SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout 120 \
+        dosbox -conf "$HERE/dosbox.conf" -c "mount c \"$WORK/c\"" -c "c:" -c "CASES.BAT" \
+        >"$WORK/dosbox.log" 2>&1
+    local status=$?
+    if [ "$status" -ne 0 ]; then
+        echo "FAIL: DOSBox ended with $status (124: it did not end in time); see $WORK/dosbox.log"
+        return 1
+    fi
+}
+
+# Checks one case; true when it passed.
+check_case() {
+    current=$1
+    OUT=$WORK/c/OUT
+    SCRATCH=$WORK/$current
+    failed=0
+    if [ ! -d "$SCRATCH" ]; then
+        echo "FAIL: $current: the case did not run (no $SCRATCH)"
+        return 1
+    fi
+    "check_$current"
+    [ "$failed" -eq 0 ]
+}
+
+need_dosbox() { command -v dosbox >/dev/null || { echo "run.sh: dosbox is not installed" >&2; exit 2; }; }
+program_and_tools() {
+    [ -f "$1" ] && [ -d "$2" ] || usage
+    ZAV_EXE=$(realpath "$1")
+    TOOLS=$(realpath "$2")
+}
+
+case ${1:-} in
+--list)
+    [ $# -eq 1 ] || usage
+    case_names
+    ;;
+--run)
+    [ $# -eq 4 ] || usage
+    need_dosbox
+    program_and_tools "$2" "$3"
+    WORK=$(realpath -m "$4")
+    run_all
+    ;;
+--check)
+    [ $# -eq 4 ] && declare -F "check_$2" >/dev/null && [ -f "$3" ] && [ -d "$4" ] || usage
+    ZAV_EXE=$(realpath "$3")
+    WORK=$(realpath "$4")
+    check_case "$2"
+    ;;
+*)
+    [ $# -eq 2 ] || usage
+    need_dosbox
+    program_and_tools "$1" "$2"
+    WORK=$(mktemp -d)
+    trap 'rm -rf "$WORK"' EXIT
+    run_all || exit 1
+    passed=0 total=0
+    for name in $(case_names); do
+        total=$((total + 1))
+        check_case "$name" && passed=$((passed + 1))
+    done
+    echo "dos: $passed of $total cases passed"
+    [ "$passed" -eq "$total" ]
+    ;;
+esac
