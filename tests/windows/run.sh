@@ -8,42 +8,45 @@
 # Standard output and the files written are compared byte for byte with the
 # files in fixtures/; what Wine's cmd says on standard error is not looked at.
 #
-#   bash tests/windows/run.sh build-win/zav.exe
+#   bash tests/windows/run.sh ZAV.EXE                 every case, in a Wine prefix of its own
+#   bash tests/windows/run.sh --prefix WORK           make the Wine prefix WORK/prefix
+#   bash tests/windows/run.sh --case CASE ZAV.EXE WORK    one case, in that prefix
+#   bash tests/windows/run.sh --end WORK              stop its Wine server, remove the prefix
+#   bash tests/windows/run.sh --list                  the names of the cases
+#
+# The cases of one prefix run one at a time, since its drives are theirs
+# while they run. CTest makes the prefix once, runs each case as a test of
+# its own, and removes the prefix at the end (tests/windows/CMakeLists.txt).
+# A case exits with 0 when it passed, 1 when it failed, 77 when it could not
+# be run here.
 set -u
 
-if [ $# -ne 1 ] || [ ! -f "$1" ]; then
-    echo "usage: run.sh PATH/TO/zav.exe" >&2
-    exit 2
-fi
-command -v wine >/dev/null || { echo "run.sh: wine is not installed" >&2; exit 2; }
-
-ZAV_EXE=$(realpath "$1")
 FIXTURES=$(dirname "$(realpath "$0")")/fixtures
-WORK=$(mktemp -d)
-CASE=$WORK/case
-passed=0
-failed=0
+
+usage() {
+    sed -n 's/^#   bash /usage: bash /p' "$0" >&2
+    exit 2
+}
 
 export WINEDEBUG=-all
-export WINEPREFIX=$WORK/prefix
 # No .NET and no HTML engine: nothing to offer to install in a new prefix.
 export WINEDLLOVERRIDES="mscoree=;mshtml="
 export LC_ALL=C
 
-finish() {
-    wineserver -k 2>/dev/null
-    wineserver -w 2>/dev/null
-    rm -rf "$WORK"
-}
-trap finish EXIT
-
 # The Windows name of a host path, on Wine's drive Z: (the host root).
 windows_name() { printf 'Z:%s' "${1//\//\\}"; }
 
+# ---- What every case uses ------------------------------------------------------
+
+# A case directory with fresh drives D:, E: and F:, linked into the prefix.
 fresh_case() {
+    CASE=$WORK/cases/$current
     rm -rf "$CASE"
     mkdir -p "$CASE/d" "$CASE/e" "$CASE/f" "$CASE/out"
     printf 'program prog; begin end.\r\n' > "$CASE/d/prog.pas"
+    for drive in d e f; do
+        ln -sfn "$CASE/$drive" "$WINEPREFIX/dosdevices/$drive:"
+    done
 }
 
 # The compiler: it keeps its arguments in E:\ARGS.TXT and prints what
@@ -63,22 +66,30 @@ zav() {
     rc=$?
 }
 
-pass() { passed=$((passed + 1)); }
+# The same through cmd.exe, with a command run before it (a `set`), so that
+# the program finds the variable in its Windows environment.
+zav_after() {
+    local before=$1
+    shift
+    (cd "$CASE/d" && wine cmd /c "$before&& $(windows_name "$ZAV_EXE") $*" \
+        </dev/null >"$CASE/out/stdout" 2>"$CASE/out/stderr")
+    rc=$?
+}
+
+failed=0
 fail() {
     failed=$((failed + 1))
     echo "FAIL: $current: $*"
 }
 
-expect_rc() { [ "$rc" -eq "$1" ] && pass || fail "exit code $rc, expected $1"; }
+expect_rc() { [ "$rc" -eq "$1" ] || fail "exit code $rc, expected $1"; }
 
 # The file's bytes against a fixture; on a difference both are shown.
 expect_bytes() {
     local actual=$1 fixture=$FIXTURES/$2
     if [ ! -f "$actual" ]; then
         fail "$actual was not written"
-    elif cmp -s "$actual" "$fixture"; then
-        pass
-    else
+    elif ! cmp -s "$actual" "$fixture"; then
         fail "$(basename "$actual") differs from fixtures/$2:"
         diff <(cat -A "$fixture") <(cat -A "$actual") | head -20
     fi
@@ -87,154 +98,137 @@ expect_bytes() {
 # The file's bytes against a text with backslash escapes (\r, \n, \a, \\).
 expect_text() {
     local actual=$1 text=$2
-    printf '%b' "$text" > "$WORK/expected"
-    if [ -f "$actual" ] && cmp -s "$actual" "$WORK/expected"; then
-        pass
-    else
+    printf '%b' "$text" > "$CASE/out/expected"
+    if [ ! -f "$actual" ] || ! cmp -s "$actual" "$CASE/out/expected"; then
         fail "$(basename "$actual") is not '$text'"
         [ -f "$actual" ] && cat -A "$actual" | head -5
     fi
 }
 
-expect_missing() { [ ! -e "$1" ] && pass || fail "$(basename "$1") was left behind"; }
+expect_missing() { [ ! -e "$1" ] || fail "$(basename "$1") was left behind"; }
 
-wine cmd /c exit </dev/null >/dev/null 2>&1  # the first start creates the prefix
-[ -d "$WINEPREFIX/dosdevices" ] || { echo "run.sh: wine could not set up a prefix" >&2; exit 2; }
-ln -sfn "$CASE/d" "$WINEPREFIX/dosdevices/d:"
-ln -sfn "$CASE/e" "$WINEPREFIX/dosdevices/e:"
-ln -sfn "$CASE/f" "$WINEPREFIX/dosdevices/f:"
+# ---- The cases -----------------------------------------------------------------
+# Each case is a function case_NAME, run in a fresh case directory.
 
-# ---- The usage screen and the defaults listing -------------------------------
-
-current="help screen"
-fresh_case
-zav "$ZAV_EXE"
-expect_rc 0
-expect_bytes "$CASE/out/stdout" help.out
+case_help_screen() {
+    zav "$ZAV_EXE"
+    expect_rc 0
+    expect_bytes "$CASE/out/stdout" help.out
+}
 
 # A switch error: the Error, the pause, then the usage screen.
-current="switch error"
-fresh_case
-zav "$ZAV_EXE" /X prog.pas
-expect_rc 129
-expect_bytes "$CASE/out/stdout" switch-error.out
+case_switch_error() {
+    zav "$ZAV_EXE" /X prog.pas
+    expect_rc 129
+    expect_bytes "$CASE/out/stdout" switch-error.out
+}
 
 # The ruler in the code page's line character, the pause between the pages
 # passed at once, since standard input is no console.
-current="defaults listing"
-fresh_case
-zav "$ZAV_EXE" /S
-expect_rc 0
-expect_bytes "$CASE/out/stdout" defaults.out
+case_defaults_listing() {
+    zav "$ZAV_EXE" /S
+    expect_rc 0
+    expect_bytes "$CASE/out/stdout" defaults.out
+}
 
-# ---- Compile runs --------------------------------------------------------------
-
-current="compile run with an error"
-fresh_case
-write_fake_tools
-printf 'Turbo Pascal  Version 7.0\r\nPROG.PAS(12,5): Error 3: Unknown identifier.\r\n' > "$CASE/e/OUTPUT.TXT"
-zav "$ZAV_EXE" /B prog.pas
-expect_rc 1
-expect_bytes "$CASE/out/stdout" compile.out
-expect_text "$CASE/e/ARGS.TXT" '/q    D:\\PROG.PAS   \r\n'
-expect_bytes "$CASE/e/ERRORS.LST" errors.lst
-expect_bytes "$CASE/e/HANDED.TXT" macro-source.txt
-expect_missing "$CASE/e/ERRORS.\$\$\$"
-expect_missing "$CASE/e/\$ZAV\$.TMP"
+case_compile_with_an_error() {
+    write_fake_tools
+    printf 'Turbo Pascal  Version 7.0\r\nPROG.PAS(12,5): Error 3: Unknown identifier.\r\n' > "$CASE/e/OUTPUT.TXT"
+    zav "$ZAV_EXE" /B prog.pas
+    expect_rc 1
+    expect_bytes "$CASE/out/stdout" compile.out
+    expect_text "$CASE/e/ARGS.TXT" '/q    D:\\PROG.PAS   \r\n'
+    expect_bytes "$CASE/e/ERRORS.LST" errors.lst
+    expect_bytes "$CASE/e/HANDED.TXT" macro-source.txt
+    expect_missing "$CASE/e/ERRORS.\$\$\$"
+    expect_missing "$CASE/e/\$ZAV\$.TMP"
+}
 
 # The extension is guessed from the files there; without an error line the
 # old macro file is left empty.
-current="compile run without an error"
-fresh_case
-write_fake_tools
-printf 'Turbo Pascal  Version 7.0\r\n' > "$CASE/e/OUTPUT.TXT"
-printf 'an old macro file' > "$CASE/e/ERRORS.MAC"
-zav "$ZAV_EXE" prog
-expect_rc 0
-expect_text "$CASE/out/stdout" 'tpc /q    D:\\PROG.PAS   >E:ERRORS.LST\r\n\r\n'
-[ -f "$CASE/e/ERRORS.MAC" ] && [ ! -s "$CASE/e/ERRORS.MAC" ] && pass || fail "ERRORS.MAC is not empty"
+case_compile_without_an_error() {
+    write_fake_tools
+    printf 'Turbo Pascal  Version 7.0\r\n' > "$CASE/e/OUTPUT.TXT"
+    printf 'an old macro file' > "$CASE/e/ERRORS.MAC"
+    zav "$ZAV_EXE" prog
+    expect_rc 0
+    expect_text "$CASE/out/stdout" 'tpc /q    D:\\PROG.PAS   >E:ERRORS.LST\r\n\r\n'
+    [ -f "$CASE/e/ERRORS.MAC" ] && [ ! -s "$CASE/e/ERRORS.MAC" ] || fail "ERRORS.MAC is not empty"
+}
 
-# COMSPEC is set in the Windows environment, which a cmd.exe in between gives.
-current="interpreter that cannot be started"
-fresh_case
-write_fake_tools
-(cd "$CASE/d" && wine cmd /c "set COMSPEC=C:\\NO\\SUCH.EXE&& $(windows_name "$ZAV_EXE") prog.pas" \
-    </dev/null >"$CASE/out/stdout" 2>"$CASE/out/stderr")
-rc=$?
-expect_rc 129
-expect_bytes "$CASE/out/stdout" no-interpreter.out
-
-# ---- The configuration file ----------------------------------------------------
+case_interpreter_not_started() {
+    write_fake_tools
+    zav_after 'set COMSPEC=C:\NO\SUCH.EXE' prog.pas
+    expect_rc 129
+    expect_bytes "$CASE/out/stdout" no-interpreter.out
+}
 
 # /R with no name finds ZAV.DAT beside the program, not being in D:\.
-current="configuration file beside the program"
-fresh_case
-write_fake_tools
-cp "$ZAV_EXE" "$CASE/f/ZAV.EXE"
-cp "$FIXTURES/zav.dat" "$CASE/f/ZAV.DAT"
-printf 'PROG.PAS 4 x\r\n' > "$CASE/e/OUTPUT.TXT"
-zav 'F:\ZAV.EXE' /R /B- prog.pas
-expect_rc 1
-expect_bytes "$CASE/out/stdout" config-compile.out
-expect_bytes "$CASE/e/OTHER.LST" config-errors.lst
+case_config_beside_the_program() {
+    write_fake_tools
+    cp "$ZAV_EXE" "$CASE/f/ZAV.EXE"
+    cp "$FIXTURES/zav.dat" "$CASE/f/ZAV.DAT"
+    printf 'PROG.PAS 4 x\r\n' > "$CASE/e/OUTPUT.TXT"
+    zav 'F:\ZAV.EXE' /R /B- prog.pas
+    expect_rc 1
+    expect_bytes "$CASE/out/stdout" config-compile.out
+    expect_bytes "$CASE/e/OTHER.LST" config-errors.lst
+}
 
 # Along PATH a directory of the name is passed over; the file in the next
 # entry is taken, under the name as formed from the entry.
-current="configuration file along PATH"
-fresh_case
-write_fake_tools
-mkdir -p "$CASE/f/A/ZAV.DAT" "$CASE/f/B"
-cp "$FIXTURES/zav.dat" "$CASE/f/B/ZAV.DAT"
-printf 'PROG.PAS 4 x\r\n' > "$CASE/e/OUTPUT.TXT"
-(cd "$CASE/d" && wine cmd /c "set PATH=F:\\A;F:\\B&& $(windows_name "$ZAV_EXE") /R /B- prog.pas" \
-    </dev/null >"$CASE/out/stdout" 2>"$CASE/out/stderr")
-rc=$?
-expect_rc 1
-sed 's/F:\\ZAV.DAT/F:\\B\\ZAV.DAT/' "$FIXTURES/config-compile.out" > "$WORK/expected-path"
-cmp -s "$CASE/out/stdout" "$WORK/expected-path" && pass || fail "$(head -1 "$CASE/out/stdout")"
+case_config_along_path() {
+    write_fake_tools
+    mkdir -p "$CASE/f/A/ZAV.DAT" "$CASE/f/B"
+    cp "$FIXTURES/zav.dat" "$CASE/f/B/ZAV.DAT"
+    printf 'PROG.PAS 4 x\r\n' > "$CASE/e/OUTPUT.TXT"
+    zav_after 'set PATH=F:\A;F:\B' /R /B- prog.pas
+    expect_rc 1
+    sed 's/F:\\ZAV.DAT/F:\\B\\ZAV.DAT/' "$FIXTURES/config-compile.out" > "$CASE/out/expected-path"
+    cmp -s "$CASE/out/stdout" "$CASE/out/expected-path" || fail "$(head -1 "$CASE/out/stdout")"
+}
 
-current="configuration file not found"
-fresh_case
-zav "$ZAV_EXE" /RNONE.DAT /P- prog.pas
-expect_rc 129
-expect_text "$CASE/out/stdout" 'ZAV Error:  NONE.DAT cannot be found\r\n\a'
+case_config_not_found() {
+    zav "$ZAV_EXE" /RNONE.DAT /P- prog.pas
+    expect_rc 129
+    expect_text "$CASE/out/stdout" 'ZAV Error:  NONE.DAT cannot be found\r\n\a'
+}
 
-# ---- /C and the configured copy ------------------------------------------------
-
-current="configured copy"
-fresh_case
-cp "$ZAV_EXE" "$CASE/f/ZAV.EXE"
-cp "$FIXTURES/zav.dat" "$CASE/d/ZAV.DAT"
-zav "$ZAV_EXE" '/CF:\ZAV.EXE'
-expect_rc 0
-expect_text "$CASE/out/stdout" 'ZAV:  Reading configuration from D:\\ZAV.DAT\r\nZAV:  New defaults written to F:\\ZAV.EXE\r\n'
-[ "$(stat -c %s "$CASE/f/ZAV.EXE")" -eq "$(stat -c %s "$ZAV_EXE")" ] && pass || fail "the copy changed its size"
-cmp -s "$CASE/f/ZAV.EXE" "$ZAV_EXE" && fail "the copy was not changed" || pass
-zav 'F:\ZAV.EXE' /S
-expect_rc 0
-expect_bytes "$CASE/out/stdout" configured-defaults.out
-zav 'F:\ZAV.EXE' /H
-expect_rc 0
-expect_bytes "$CASE/out/stdout" configured-help.out
+case_configured_copy() {
+    cp "$ZAV_EXE" "$CASE/f/ZAV.EXE"
+    cp "$FIXTURES/zav.dat" "$CASE/d/ZAV.DAT"
+    zav "$ZAV_EXE" '/CF:\ZAV.EXE'
+    expect_rc 0
+    expect_text "$CASE/out/stdout" 'ZAV:  Reading configuration from D:\\ZAV.DAT\r\nZAV:  New defaults written to F:\\ZAV.EXE\r\n'
+    [ "$(stat -c %s "$CASE/f/ZAV.EXE")" -eq "$(stat -c %s "$ZAV_EXE")" ] || fail "the copy changed its size"
+    cmp -s "$CASE/f/ZAV.EXE" "$ZAV_EXE" && fail "the copy was not changed"
+    zav 'F:\ZAV.EXE' /S
+    expect_rc 0
+    expect_bytes "$CASE/out/stdout" configured-defaults.out
+    zav 'F:\ZAV.EXE' /H
+    expect_rc 0
+    expect_bytes "$CASE/out/stdout" configured-help.out
+}
 
 # The running program is in use: it is not written, and that is an Error.
-current="configuring the running program"
-fresh_case
-cp "$ZAV_EXE" "$CASE/f/ZAV.EXE"
-cp "$FIXTURES/zav.dat" "$CASE/f/ZAV.DAT"
-zav 'F:\ZAV.EXE' /C /P-
-expect_rc 129
-expect_text "$CASE/out/stdout" 'ZAV:  Reading configuration from F:\\ZAV.DAT\r\nZAV Error:  I/O problem while attempting to write F:\\ZAV.EXE\r\n\a'
-cmp -s "$CASE/f/ZAV.EXE" "$ZAV_EXE" && pass || fail "the running program was changed"
-
-# ---- The key wait on a console -------------------------------------------------
+case_configuring_the_running_program() {
+    cp "$ZAV_EXE" "$CASE/f/ZAV.EXE"
+    cp "$FIXTURES/zav.dat" "$CASE/f/ZAV.DAT"
+    zav 'F:\ZAV.EXE' /C /P-
+    expect_rc 129
+    expect_text "$CASE/out/stdout" 'ZAV:  Reading configuration from F:\\ZAV.DAT\r\nZAV Error:  I/O problem while attempting to write F:\\ZAV.EXE\r\n\a'
+    cmp -s "$CASE/f/ZAV.EXE" "$ZAV_EXE" || fail "the running program was changed"
+}
 
 # Wine gives a program on a terminal a console; tmux is that terminal. A cursor
 # key sends several bytes, and all of them go with the wait.
-current="key wait on a console"
-if command -v tmux >/dev/null; then
-    fresh_case
-    screen() { tmux -L "$TMUX_SOCKET" capture-pane -p -t zav; }
+case_key_wait_on_a_console() {
+    if ! command -v tmux >/dev/null; then
+        echo "SKIP: $current: tmux is not installed"
+        return 77
+    fi
+    local socket=zav-wine-$$
+    screen() { tmux -L "$socket" capture-pane -p -t zav; }
     await() {
         for _ in $(seq 100); do
             screen | grep -q "$1" && return 0
@@ -242,20 +236,95 @@ if command -v tmux >/dev/null; then
         done
         return 1
     }
-    TMUX_SOCKET=zav-wine-$$
-    tmux -L "$TMUX_SOCKET" new-session -d -s zav -x 200 -y 60 \
+    tmux -L "$socket" new-session -d -s zav -x 200 -y 60 \
         "cd '$CASE/d' && wine '$ZAV_EXE' /S; echo \"ZAV ENDED \$?\"; sleep 60"
-    await 'Press any key to continue' && pass || fail "no prompt"
+    await 'Press any key to continue' || fail "no prompt"
     sleep 1
-    screen | grep -q 'ZAV ENDED' && fail "did not wait for a key" || pass
-    tmux -L "$TMUX_SOCKET" send-keys -t zav Left
-    await 'ZAV ENDED 0' && pass || fail "the key did not end the wait"
-    screen | grep -q 'Press any key' && fail "the prompt was not blanked" || pass
-    screen | grep -q '\[D' && fail "part of the cursor key was left over" || pass
-    tmux -L "$TMUX_SOCKET" kill-server
-else
-    echo "SKIP: $current: tmux is not installed"
-fi
+    screen | grep -q 'ZAV ENDED' && fail "did not wait for a key"
+    tmux -L "$socket" send-keys -t zav Left
+    await 'ZAV ENDED 0' || fail "the key did not end the wait"
+    screen | grep -q 'Press any key' && fail "the prompt was not blanked"
+    screen | grep -q '\[D' && fail "part of the cursor key was left over"
+    tmux -L "$socket" kill-server
+}
 
-echo "windows: $passed passed, $failed failed"
-[ "$failed" -eq 0 ]
+# ---- Running them --------------------------------------------------------------
+
+list_cases() { declare -F | sed -n 's/^declare -f case_//p'; }
+
+# The first start creates the prefix.
+make_prefix() {
+    export WINEPREFIX=$WORK/prefix
+    end_prefix
+    mkdir -p "$WORK"
+    wine cmd /c exit </dev/null >/dev/null 2>&1
+    [ -d "$WINEPREFIX/dosdevices" ] || { echo "run.sh: wine could not set up a prefix in $WINEPREFIX" >&2; return 2; }
+}
+
+end_prefix() {
+    export WINEPREFIX=$WORK/prefix
+    [ -d "$WINEPREFIX" ] || return 0
+    wineserver -k 2>/dev/null
+    wineserver -w 2>/dev/null
+    rm -rf "$WINEPREFIX"
+}
+
+# Runs one case; its exit code says how it went.
+run_case() {
+    current=$1
+    export WINEPREFIX=$WORK/prefix
+    if [ ! -d "$WINEPREFIX/dosdevices" ]; then
+        echo "FAIL: $current: no Wine prefix in $WINEPREFIX (run.sh --prefix makes it)"
+        return 1
+    fi
+    failed=0
+    fresh_case
+    "case_$current" || { [ $? -eq 77 ] && return 77; }
+    [ "$failed" -eq 0 ]
+}
+
+need_wine() { command -v wine >/dev/null || { echo "run.sh: wine is not installed" >&2; exit 2; }; }
+
+case ${1:-} in
+--list)
+    [ $# -eq 1 ] || usage
+    list_cases
+    ;;
+--prefix)
+    [ $# -eq 2 ] || usage
+    need_wine
+    WORK=$(realpath -m "$2")
+    make_prefix
+    ;;
+--case)
+    [ $# -eq 4 ] && declare -F "case_$2" >/dev/null && [ -f "$3" ] && [ -d "$4" ] || usage
+    need_wine
+    ZAV_EXE=$(realpath "$3")
+    WORK=$(realpath "$4")
+    run_case "$2"
+    ;;
+--end)
+    [ $# -eq 2 ] || usage
+    WORK=$(realpath -m "$2")
+    end_prefix
+    ;;
+*)
+    [ $# -eq 1 ] && [ -f "$1" ] || usage
+    need_wine
+    ZAV_EXE=$(realpath "$1")
+    WORK=$(mktemp -d)
+    trap 'end_prefix; rm -rf "$WORK"' EXIT
+    make_prefix || exit 2
+    passed=0 skipped=0 total=0
+    for name in $(list_cases); do
+        total=$((total + 1))
+        run_case "$name"
+        case $? in
+            0) passed=$((passed + 1)) ;;
+            77) skipped=$((skipped + 1)) ;;
+        esac
+    done
+    echo "windows: $passed of $total cases passed, $skipped skipped"
+    [ $((passed + skipped)) -eq "$total" ]
+    ;;
+esac
