@@ -381,7 +381,7 @@ check_memory() {
 
 # ---- Running and checking ------------------------------------------------------
 
-case_names() { declare -F | sed -n 's/^declare -f set_up_//p'; }
+list_cases() { declare -F | sed -n 's/^declare -f set_up_//p'; }
 
 # Writes every case and runs them all in one start of DOSBox. WORK is made
 # afresh; a directory there that an earlier run did not leave is not touched.
@@ -397,7 +397,7 @@ run_all() {
     cp "$TOOLS/STUFF.COM" "$TOOLS/KEYLEFT.COM" "$WORK/c/"
     write_rc_bat
     printf '@echo off\r\n' > "$BATCH"
-    for name in $(case_names); do
+    for name in $(list_cases); do
         new_case "$name"
         "set_up_$name"
     done
@@ -437,7 +437,7 @@ program_and_tools() {
 case ${1:-} in
 --list)
     [ $# -eq 1 ] || usage
-    case_names
+    list_cases
     ;;
 --run)
     [ $# -eq 4 ] || usage
@@ -460,7 +460,7 @@ case ${1:-} in
     trap 'rm -rf "$WORK"' EXIT
     run_all || exit 1
     passed=0 total=0
-    for name in $(case_names); do
+    for name in $(list_cases); do
         total=$((total + 1))
         check_case "$name" && passed=$((passed + 1))
     done
