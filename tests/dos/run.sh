@@ -32,40 +32,8 @@ usage() {
     exit 2
 }
 
-# ---- Writing the batch file ----------------------------------------------------
-
-# DOS text: the batch files are written with CR LF line ends.
-dos_text() { sed 's/$/\r/'; }
-line() { printf '%s\r\n' "$1" >> "$BATCH"; }
-
-# RC.BAT NAME notes the exit code of the run before it in C:\OUT\NAME.RC. An
-# errorlevel test is "this code or higher", so the codes go highest first;
-# the notes are reached by goto, since DOSBox opens the file of a redirection
-# on an "if" line even when the condition is false.
-write_rc_bat() {
-    dos_text > "$WORK/c/RC.BAT" <<'EOF'
-@echo off
-if errorlevel 131 goto other
-if errorlevel 130 goto c130
-if errorlevel 129 goto c129
-if errorlevel 2 goto other
-if errorlevel 1 goto c1
-echo 0 >C:\OUT\%1.RC
-goto end
-:c1
-echo 1 >C:\OUT\%1.RC
-goto end
-:c129
-echo 129 >C:\OUT\%1.RC
-goto end
-:c130
-echo 130 >C:\OUT\%1.RC
-goto end
-:other
-echo other >C:\OUT\%1.RC
-:end
-EOF
-}
+# shellcheck source=tests/dos/batch.sh
+. "$HERE/batch.sh"
 
 # A case: fresh directories for D:, E: and F:, with the source file, the
 # compiler and QMAC in D:\. What its set-up writes runs in D:\.
@@ -80,58 +48,11 @@ new_case() {
     printf '@echo off\r\necho QMAC ran\r\ncopy %%2 %%1 >NUL\r\n' > "$dir/d/QMAC.BAT"
     line "c:"
     for drive in d e f; do
-        line "mount -u $drive >NUL"
-        line "mount $drive \"$dir/$drive\" >NUL"
+        mount_drive "$drive" "$dir/$drive"
     done
     line "d:"
 }
 case_dir() { printf '%s' "$WORK/$1"; }
-
-# Runs the program (or another one) with its standard output in C:\OUT\NAME.OUT
-# and its exit code in C:\OUT\NAME.RC; NAME is a DOS name, in capitals.
-run() {
-    local name=$1
-    shift
-    line "$* >C:\\OUT\\$name.OUT"
-    line "call C:\\RC.BAT $name"
-}
-
-# Keys for the next run's key wait: "x", "~" (a cursor key), "^C" (Ctrl-C).
-keys() { line "C:\\STUFF.COM $1"; }
-
-# ---- Checking what a case left -------------------------------------------------
-
-failed=0
-fail() {
-    failed=$((failed + 1))
-    echo "FAIL: $current: $*"
-}
-
-expect_rc() {
-    local name=$1 want=$2 got
-    got=$(tr -d ' \r\n' < "$OUT/$name.RC" 2>/dev/null)
-    [ "$got" = "$want" ] || fail "$name: exit code ${got:-unknown}, expected $want"
-}
-
-# The file's bytes against a fixture; on a difference both are shown.
-expect_bytes() {
-    local actual=$1 fixture=$2
-    if [ ! -f "$actual" ]; then
-        fail "$(basename "$actual") was not written"
-    elif ! cmp -s "$actual" "$fixture"; then
-        fail "$(basename "$actual") differs from $(basename "$fixture"):"
-        diff <(cat -A "$fixture") <(cat -A "$actual") | head -20
-    fi
-}
-
-# The file's bytes against a text with backslash escapes (\r, \n, \a, \\).
-expect_text() {
-    local actual=$1 text=$2
-    printf '%b' "$text" > "$SCRATCH/expected"
-    expect_bytes "$actual" "$SCRATCH/expected"
-}
-
-expect_missing() { [ ! -e "$1" ] || fail "$(basename "$1") was left behind"; }
 
 # ---- The cases -----------------------------------------------------------------
 # A case is two functions: set_up_NAME writes its files and its part of the
@@ -383,34 +304,16 @@ check_memory() {
 
 list_cases() { declare -F | sed -n 's/^declare -f set_up_//p'; }
 
-# Writes every case and runs them all in one start of DOSBox. WORK is made
-# afresh; a directory there that an earlier run did not leave is not touched.
+# Writes every case and runs them all in one start of DOSBox.
 run_all() {
-    if [ -e "$WORK" ] && [ ! -f "$WORK/c/CASES.BAT" ] && [ -n "$(ls -A "$WORK" 2>/dev/null)" ]; then
-        echo "run.sh: $WORK is not a directory that run.sh left; give another" >&2
-        return 2
-    fi
-    rm -rf "$WORK"
-    mkdir -p "$WORK/c/OUT"
-    BATCH=$WORK/c/CASES.BAT
+    fresh_work || return 2
+    start_batch "$TOOLS"
     cp "$ZAV_EXE" "$WORK/c/ZAV.EXE"
-    cp "$TOOLS/STUFF.COM" "$TOOLS/KEYLEFT.COM" "$WORK/c/"
-    write_rc_bat
-    printf '@echo off\r\n' > "$BATCH"
     for name in $(list_cases); do
         new_case "$name"
         "set_up_$name"
     done
-    line "exit"
-    # A run that hangs (a key wait nobody ends) must not hang the suite.
-    SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout 120 \
-        dosbox -conf "$HERE/dosbox.conf" -c "mount c \"$WORK/c\"" -c "c:" -c "CASES.BAT" \
-        >"$WORK/dosbox.log" 2>&1
-    local status=$?
-    if [ "$status" -ne 0 ]; then
-        echo "FAIL: DOSBox ended with $status (124: it did not end in time); see $WORK/dosbox.log"
-        return 1
-    fi
+    run_batch
 }
 
 # Checks one case; true when it passed.
@@ -427,7 +330,6 @@ check_case() {
     [ "$failed" -eq 0 ]
 }
 
-need_dosbox() { command -v dosbox >/dev/null || { echo "run.sh: dosbox is not installed" >&2; exit 2; }; }
 program_and_tools() {
     [ -f "$1" ] && [ -d "$2" ] || usage
     ZAV_EXE=$(realpath "$1")
