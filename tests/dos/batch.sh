@@ -1,8 +1,17 @@
 # What the DOSBox scripts share (sourced by run.sh and package.sh): writing
 # the one batch file that runs every case, starting DOSBox on it, and
-# comparing what the cases left. The caller sets WORK (the directory that
-# DOSBox mounts as C: is WORK/c), HERE (this folder) and, for the checks,
-# current (the case), OUT (WORK/c/OUT) and SCRATCH (a directory of the case).
+# comparing what the cases left with the fixtures. The caller sets HERE (this
+# folder), WORK (the directory that DOSBox mounts as C: is WORK/c) and, for
+# the checks, current (the case), OUT (WORK/c/OUT) and SCRATCH (a directory
+# of the case).
+
+FIXTURES=$HERE/../windows/fixtures
+
+# The lines of the script's head comment that say how it is called.
+usage() {
+    sed -n 's/^#   bash /usage: bash /p' "$0" >&2
+    exit 2
+}
 
 # DOS text: the batch files are written with CR LF line ends.
 dos_text() { sed 's/$/\r/'; }

@@ -16,13 +16,6 @@
 set -u
 
 HERE=$(dirname "$(realpath "$0")")
-FIXTURES=$HERE/../windows/fixtures
-
-usage() {
-    sed -n 's/^#   bash /usage: bash /p' "$0" >&2
-    exit 2
-}
-
 # shellcheck source=tests/dos/batch.sh
 . "$HERE/batch.sh"
 
