@@ -12,7 +12,6 @@
 #   bash tests/dos/package.sh --make BUILD WORK [SAMPLE...]   SAMPLE: the source of a sample
 #   bash tests/dos/package.sh --run HOST-ZAV TOOLS WORK       TOOLS: build-dos/tests/dos
 #   bash tests/dos/package.sh --check NAME WORK               NAME: help, or a sample's file name
-#   bash tests/dos/package.sh --list WORK                     the names --check takes
 set -u
 
 HERE=$(dirname "$(realpath "$0")")
@@ -171,12 +170,6 @@ case ${1:-} in
     [ $# -eq 3 ] && [ -d "$3" ] || usage
     WORK=$(realpath "$3")
     check "$2"
-    ;;
---list)
-    [ $# -eq 2 ] && [ -d "$2/tree" ] || usage
-    WORK=$(realpath "$2")
-    echo help
-    samples
     ;;
 *)
     usage
