@@ -32,6 +32,7 @@ enum Option : uint8_t {
     entryShapeShift = 3,   // two bits: which unique and lead-in strings
     withoutExtension = 32, // the source file has no extension
     acrossBlocks = 64,     // the second byte places the text across the first 64 KiB block
+    columnsAfterColon = 128,   // ..L ON
 };
 
 // Compiler chatter that ends just before the end of the first block of a text
@@ -162,6 +163,7 @@ int errorFile(const uint8_t* data, size_t size) {
     config.pauseOnError = false;
     config.writeErrorCopy = (options & withCopy) != 0;
     config.batchMode = (options & withBatch) != 0;
+    config.columnAfterColon = (options & columnsAfterColon) != 0;
     if (options & twelveJumps) config.jumpMacro.firstLine.assign("f$K MacroBegin GotoLine \"$S\" Return GotoColumn \"$C\"");
     const unsigned char marker = absentByte(errors);
     config.insertChar = marker != 0 ? marker : 0xFF;

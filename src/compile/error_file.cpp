@@ -191,7 +191,7 @@ void processLine(Processing& p) {
     ++p.errorCount;
     if (config.writeErrorCopy) annotateRow(p);
     --p.scan.scanPos;   // back onto the last row digit
-    bool columnFound = scanNumberField(p.scan, p.colDigits, 3, 11, true, &why);
+    bool columnFound = scanColumn(p.scan, p.colDigits, config.columnAfterColon, &why);
     if (config.writeErrorCopy) annotateColumn(p, columnFound);
     // After the copy's head line, so that the number is the one $R gives.
     traceError(p.lineCount, p.rowDigits, p.colDigits, why);

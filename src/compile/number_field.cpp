@@ -58,3 +58,14 @@ bool scanNumberField(ScanState& scan, char* digits, unsigned char& length, int c
     if (why) *why = ScanFailure::None;
     return true;
 }
+
+bool scanColumn(ScanState& scan, Text<3>& digits, bool columnAfterColon, ScanFailure* why) {
+    int colon = scan.scanPos;   // 0-based: the place right after the row
+    bool joins = colon >= 0 && colon + 1 < scan.scanLine.size() && scan.scanLine[colon] == ':' &&
+                 isDigit(scan.scanLine[colon + 1]);
+    ScanFailure failure = ScanFailure::None;
+    bool found = scanNumberField(scan, digits, 3, 11, !(columnAfterColon && joins), &failure);
+    if (failure == ScanFailure::Colon && joins) failure = ScanFailure::ColonJoins;
+    if (why) *why = failure;
+    return found;
+}

@@ -21,6 +21,8 @@ enum class ScanFailure : unsigned char {
     Colon,           // a colon comes before the first digit (colon stop on)
     BeyondSkip,      // the first digit lies beyond maxSkip places
     TooManyDigits,   // the run is longer than maxDigits (or the digits text)
+    ColonJoins,      // a colon joins row and column ("prog.c:4:40:"), and
+                     // columns after a colon are off
 };
 
 // Looks at the characters of the line after scan.scanPos for the first digit (within
@@ -37,3 +39,11 @@ bool scanNumberField(ScanState& scan, Text<N>& digits, int16_t maxDigits, int16_
                      ScanFailure* why = nullptr) {
     return scanNumberField(scan, digits.chars, digits.length, N, maxDigits, maxSkip, stopAtColon, why);
 }
+
+// The column call, with scan.scanPos on the last digit of the row: a run of at
+// most 3 digits whose first lies within the 11 places after the row, with no
+// colon before it; but with columnAfterColon on, a colon right after the row
+// that is directly followed by a digit gives the column ("prog.c:4:40:" is
+// column 40). Fails with ColonJoins where columnAfterColon is off and the
+// colon would have given one.
+bool scanColumn(ScanState& scan, Text<3>& digits, bool columnAfterColon, ScanFailure* why = nullptr);

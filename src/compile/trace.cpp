@@ -35,6 +35,7 @@ void writeNotAnError(uint32_t lineNumber, const char* why) {
 const char* columnReason(ScanFailure why) {
     switch (why) {
     case ScanFailure::Colon: return "a colon before any digit";
+    case ScanFailure::ColonJoins: return "a colon before any digit; ..L ON takes the column after it";
     case ScanFailure::BeyondSkip: return "no digit within 11 places";
     case ScanFailure::TooManyDigits: return "more than 3 digits";
     case ScanFailure::LineEnds:

@@ -11,6 +11,7 @@
 //   E:ERRORS.LST cannot be read                                 no line follows
 //   line N: error at row 12, column 5
 //   line N: error at row 12, no column (a colon before any digit)
+//   line N: error at row 4, no column (a colon before any digit; ..L ON takes the column after it)
 //            ... (no digit within 11 places) (more than 3 digits) (the line ends)
 //   line N: not an error: fewer than 2 characters
 //   line N: not an error: no lead-in "PROG.C:"

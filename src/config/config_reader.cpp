@@ -110,6 +110,9 @@ void carryOutCommand(ConfigReading& r, char letter) {
     case 'I':
         readInsertChar(config.insertChar, r.configLine);
         return;
+    case 'L':
+        readOnOff(config.columnAfterColon, r.configLine);
+        return;
     case 'M':
         storeValue(r, config.macroFileName);
         return;

@@ -62,7 +62,9 @@ struct ConfigBlock {
     MacroTemplate nextErrorMacro;
     MacroTemplate prevErrorMacro;
     unsigned char insertChar;
-    unsigned char reserved3;
+    // ..L: a colon right after the row, followed by a digit, gives the column.
+    // A reserved byte once, 0 in every block stored before, so it reads as off.
+    Flag columnAfterColon;
 };
 
 constexpr int configBlockSize = 3492;
@@ -93,7 +95,7 @@ static_assert(offsetof(ConfigBlock, writeErrorCopy) == 2465);
 static_assert(offsetof(ConfigBlock, nextErrorMacro) == 2466);
 static_assert(offsetof(ConfigBlock, prevErrorMacro) == 2978);
 static_assert(offsetof(ConfigBlock, insertChar) == 3490);
-static_assert(offsetof(ConfigBlock, reserved3) == 3491);
+static_assert(offsetof(ConfigBlock, columnAfterColon) == 3491);
 
 // The configuration in force for this run.
 extern ConfigBlock config;

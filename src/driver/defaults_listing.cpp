@@ -69,6 +69,9 @@ void showDefaults() {
     writeOutLine("Error file: ", config.errorFileName);
     writeOutLine("Temp  file: ", config.tempFileName);
     writeOutLine("Macro file: ", config.macroFileName);
+    // Shown only when on, so that the listing of every configuration made
+    // without it stays as it was.
+    if (config.columnAfterColon) writeOutLine("Columns after a colon: ON");
     writeLineEnd();
     if (config.batchMode) showMacro("Startup", config.startupMacro);
     showMacro("Jump to error", config.jumpMacro);

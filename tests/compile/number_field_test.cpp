@@ -61,6 +61,55 @@ TEST(NumberField, RowAndColumnCalls) {
     }
 }
 
+// The column call of the error-file processing, with columns after a colon
+// off (the built-in setting) and on (..L ON): only a colon that directly
+// follows the row and is directly followed by a digit gives way.
+TEST(NumberField, ColumnAfterAColonOnlyOnRequest) {
+    struct Case {
+        const char* line;   // upper-cased; the row follows the lead-in PROG.C
+        const char* offColumn;
+        ScanFailure offWhy;
+        const char* onColumn;
+        ScanFailure onWhy;
+    };
+    const Case cases[] = {
+        {"PROG.C:4:40: ERROR: X", "", ScanFailure::ColonJoins, "40", ScanFailure::None},
+        {"D:\\PROG.C:12:1: ERROR:", "", ScanFailure::ColonJoins, "1", ScanFailure::None},
+        {"PROG.C:4:40", "", ScanFailure::ColonJoins, "40", ScanFailure::None},   // the column ends the line
+        {"PROG.C:4:007: X", "", ScanFailure::ColonJoins, "007", ScanFailure::None},
+        {"PROG.C:4:1234: X", "", ScanFailure::ColonJoins, "", ScanFailure::TooManyDigits},
+        // Every other form scans as without the setting.
+        {"PROG.C:4: ERROR: X", "", ScanFailure::Colon, "", ScanFailure::Colon},
+        {"PROG.C:4:", "", ScanFailure::Colon, "", ScanFailure::Colon},
+        {"PROG.C:4", "", ScanFailure::LineEnds, "", ScanFailure::LineEnds},
+        {"PROG.C:4 :5: X", "", ScanFailure::Colon, "", ScanFailure::Colon},
+        {"PROG.C:4::5: X", "", ScanFailure::Colon, "", ScanFailure::Colon},
+        {"PROG.C(12): ERROR 3: X", "", ScanFailure::Colon, "", ScanFailure::Colon},
+        {"PROG.C(12,5): X", "5", ScanFailure::None, "5", ScanFailure::None},
+        {"ERROR PROG.C 12: X", "", ScanFailure::Colon, "", ScanFailure::Colon},
+        {"PROG.C 12 COLUMN 3: X", "3", ScanFailure::None, "3", ScanFailure::None},
+    };
+    for (const Case& c : cases) {
+        for (bool on : {false, true}) {
+            std::string line = c.line;
+            setLine(line, static_cast<int>(line.find("PROG.C") + 6));
+            Text<5> row;
+            ASSERT_TRUE(scanNumberField(scan, row, 5, 256, false)) << c.line;
+            --scan.scanPos;
+            Text<3> column;
+            column.assign("99");
+            ScanFailure why = ScanFailure::None;
+            bool found = scanColumn(scan, column, on, &why);
+            const char* expected = on ? c.onColumn : c.offColumn;
+            EXPECT_EQ(found, *expected != '\0') << c.line << (on ? " on" : " off");
+            EXPECT_EQ(std::string(column.data(), column.size()), expected) << c.line << (on ? " on" : " off");
+            EXPECT_EQ(why, on ? c.onWhy : c.offWhy) << c.line << (on ? " on" : " off");
+            // Found, the column digits end right before scanPos.
+            if (found) EXPECT_EQ(line.substr(scan.scanPos - 1 - column.size(), column.size()), expected) << c.line;
+        }
+    }
+}
+
 TEST(NumberField, RowEndsOnTheCharacterAfterTheDigits) {
     setLine("PROG.PAS(12): SOME TEXT", 8);
     Text<5> row;

@@ -448,4 +448,33 @@ TEST_F(SourceCompile, LeadInFromAConfigurationFile) {
                          "BegLine GotoLine \"12\" Return GotoColumn \"4\" Return MakeCtrOfScreen");
 }
 
+// gcc's "file:row:column:" gives its column only with ..L ON; every other
+// line scans as without it.
+TEST_F(SourceCompile, ColumnsAfterAColonOnRequest) {
+    const std::string output = lines({"prog.pas: In function 'main':", "prog.pas:4:40: error: x undeclared",
+                                      "prog.pas:5: error: y", "PROG.PAS(6): Error 3: z"});
+    auto pad = [](const std::string& line) { return line + std::string(80 - line.size(), ' ') + marker + "1"; };
+    const std::string row5 = pad("prog.pas:" + marker + "5: error: y");
+    const std::string row6 = pad("PROG.PAS(" + marker + "6): Error 3: z");
+    const std::string entry = ".PAS 'tpc $F >$O', 'error', '.$E'\n";
+    struct Case { std::string setting; std::string line2; std::string column; } cases[] = {
+        {"..L ON\n", "prog.pas:" + marker + "4:" + marker + "40: error: x undeclared", "40"},
+        {"..L OFF\n", pad("prog.pas:" + marker + "4:40: error: x undeclared"), ""},
+        {"", pad("prog.pas:" + marker + "4:40: error: x undeclared"), ""},
+    };
+    for (const Case& c : cases) {
+        tree.write("work/ZAV.DAT", entry + c.setting);
+        Result r = zav({"/R", "/B-", "prog.pas"}, output);
+        EXPECT_EQ(r.out, readingWorkDat() + "tpc C:\\WORK\\PROG.PAS >E:ERRORS.LST\n\n" + qmacTail()) << c.setting;
+        EXPECT_EQ(errorFile(), lines({"prog.pas: In function 'main':", c.line2, row5, row6})) << c.setting;
+        std::vector<std::string> source = splitLines(handed());
+        ASSERT_EQ(source.size(), 7u) << c.setting;
+        EXPECT_EQ(source[4], "@1 MacroBegin NextWindow BegLine GotoLine \"2\" Return MakeCtrOfScreen PrevWindow "
+                             "BegLine GotoLine \"4\" Return GotoColumn \"" + c.column + "\" Return MakeCtrOfScreen")
+            << c.setting;
+        EXPECT_NE(source[5].find("GotoLine \"5\" Return GotoColumn \"\" Return"), std::string::npos);
+        EXPECT_NE(source[6].find("GotoLine \"6\" Return GotoColumn \"\" Return"), std::string::npos);
+    }
+}
+
 }  // namespace

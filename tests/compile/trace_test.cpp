@@ -111,6 +111,24 @@ TEST(Trace, WithoutTheCopyTheLinesAreNumberedAsRead) {
               expectedTrace(pascalHead, pascalLines, 0));
 }
 
+// gcc's form: off, the colon before the column stops the search and the trace
+// says how to have it; with ..L ON the column is found.
+TEST(Trace, ColumnsAfterAColon) {
+    const char* const entry = ".PAS 'cat E:LINES.TXT >$O', 'error:', '.$E:'";
+    const char* const head = "E:ERRORS.LST, unique text \"ERROR:\", lead-in \".PAS:\"";
+    const std::vector<std::string> text = {"prog.pas:4:40: error: x", "prog.pas:5: error: y"};
+    const std::vector<ErrorLine> off = {
+        {text[0], "error at row 4, no column (a colon before any digit; ..L ON takes the column after it)"},
+        {text[1], "error at row 5, no column (a colon before any digit)"},
+    };
+    const std::vector<ErrorLine> on = {
+        {text[0], "error at row 4, column 40"},
+        {text[1], "error at row 5, no column (a colon before any digit)"},
+    };
+    EXPECT_EQ(tracedRun(entry, joinText(off)), expectedTrace(head, off, 1));
+    EXPECT_EQ(tracedRun(std::string(entry) + "\n..L ON", joinText(on)), expectedTrace(head, on, 1));
+}
+
 TEST(Trace, AnEmptyUniqueTextHoldsEveryLineTheShortOnesIncluded) {
     // $9 names no parameter: the unique text is empty and occurs in every line.
     const std::vector<ErrorLine> lines = {

@@ -160,6 +160,26 @@ TEST_F(ConfigReader, ValuesBeginningWithOSetOnlyTheFlag) {
     EXPECT_NE(help().find("/B+ /B-   Default: OFF (-)"), std::string::npos);
 }
 
+// ..L by the on/off rule, kept in the byte after the insertion character,
+// which every block written before holds as 0; the listing names it only when on.
+TEST_F(ConfigReader, ColumnsAfterAColon) {
+    struct Case { const char* line; bool on; } cases[] = {
+        {"..L ON\n", true}, {"..L off now\n", false}, {"..l on\n", true},
+        {"..L OFF\n", false}, {"..L   \n", true}, {"", false},
+    };
+    const size_t flagAt = tree.read("ZAV").size() - 16 - 1;   // the block's last byte, before the end marker
+    for (const Case& c : cases) {
+        auto result = configure(std::string(".PAS x\n") + c.line, {"/B-", "/W-"});
+        EXPECT_EQ(result.out, reading + written) << c.line;
+        EXPECT_EQ(tree.read("ZAV")[flagAt], c.on ? 1 : 0) << c.line;
+        std::string files = zavtest::builtinFiles();
+        if (c.on) files.insert(files.size() - 1, "Columns after a colon: ON\n");
+        EXPECT_EQ(listing(), zavtest::listingHead() + "   PAS      x\n" + zavtest::keyPrompt + files +
+                                 zavtest::builtinJump + zavtest::builtinQmac)
+            << c.line;
+    }
+}
+
 TEST_F(ConfigReader, InsertCharacter) {
     struct Case { const char* line; const char* shown; } cases[] = {
         {"..I 65\n", "CHR(  65 )"}, {"..I 321\n", "CHR(  65 )"}, {"..I 65 \n", "CHR( 255 )"},
