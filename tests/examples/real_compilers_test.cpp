@@ -36,15 +36,16 @@ struct Example {
 
 void PrintTo(const Example& example, std::ostream* out) { *out << example.name; }
 
-// The positions are those this compiler reports for the broken source. Only
-// fpc gives a column that ZAV may take: the others put a colon before theirs.
+// The positions are those this compiler reports for the broken source. fpc
+// writes "broken.pas(4,8)"; gcc, g++ and gfortran write "broken.c:7:12:",
+// whose column their examples take with ..L ON; javac gives none.
 const Example examples[] = {
-    {"C", "gcc", "gcc.dat", "broken.c", {{"6", ""}, {"7", ""}}},
-    {"Cpp", "g++", "gcc.dat", "broken.cpp", {{"5", ""}, {"10", ""}}},
+    {"C", "gcc", "gcc.dat", "broken.c", {{"6", "5"}, {"7", "12"}}},
+    {"Cpp", "g++", "gcc.dat", "broken.cpp", {{"5", "16"}, {"10", "39"}}},
     // The last is fpc's closing "There were 3 errors" line, which names the
     // source file at the end of the module.
     {"Pascal", "fpc", "fpc.dat", "broken.pas", {{"3", "11"}, {"4", "3"}, {"4", "8"}, {"6", ""}}},
-    {"Fortran", "gfortran", "gfortran.dat", "broken.f90", {{"3", ""}, {"4", ""}}},
+    {"Fortran", "gfortran", "gfortran.dat", "broken.f90", {{"3", "9"}, {"4", "14"}}},
     // javac stops at the syntax error; the undeclared name on row 4 is never reached.
     {"Java", "javac", "javac.dat", "Broken.java", {{"3", ""}}},
 };
