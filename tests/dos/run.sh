@@ -293,6 +293,75 @@ check_memory() {
     fi
 }
 
+# The sample configurations of examples/dos, set up as README says: ZAV.EXE
+# (a fresh copy) and the samples in F:\, on PATH; the sample written in with
+# /C there; then a compile of D:\SOURCE. TPC.COM stands in for the compiler
+# under the name the sample's command gives it, and prints what that
+# compiler prints (messages/NAME.TXT), as the compiler itself would: through
+# a batch file its output would not reach the error file.
+SAMPLES=$HERE/../../examples/dos
+sample_set_up() {
+    local name=$1 compiler=$2 source=$3 dir
+    dir=$(case_dir "$current")
+    cp "$ZAV_EXE" "$dir/f/ZAV.EXE"
+    cp "$SAMPLES/"*.DAT "$dir/f/"
+    cp "$TOOLS/TPC.COM" "$dir/d/$compiler.COM"
+    printf 'the source\r\n' > "$dir/d/$source"
+    cp "$HERE/messages/$name.TXT" "$dir/e/OUTPUT.TXT"
+    line 'set PATH=F:\;Z:\'
+    line 'f:'
+    run "C$name" "ZAV /R$name.DAT /C"
+    line 'd:'
+    run "$name" "ZAV /P- $source"
+    line 'set PATH=Z:\'
+}
+# NAME COMMAND ROW,COLUMN...: the sample was written in, its compile ran
+# COMMAND, and its jump macros go to these rows and columns (ROW alone where
+# the compiler gives no column), in this order; the line of the annotated
+# error file that each names carries the markers before them.
+sample_check() {
+    local name=$1 command=$2 e found='' macro row column line tail
+    local LC_ALL=C
+    shift 2
+    e=$(case_dir "$current")/e
+    expect_rc "C$name" 0
+    expect_text "$OUT/C$name.OUT" "ZAV:  Reading configuration from F:\\\\$name.DAT\\r\\nZAV:  New defaults written to F:\\\\ZAV.EXE\\r\\n"
+    expect_rc "$name" 1
+    [ "$(head -n 1 "$OUT/$name.OUT" | tr -d '\r')" = "$command" ] || fail "the command was not $command"
+    ! grep -q 'ZAV Error\|ZAV Warning' "$OUT/$name.OUT" || fail "$(grep 'ZAV ' "$OUT/$name.OUT")"
+    [ "$(tail -n 1 "$OUT/$name.OUT" | tr -d '\r')" = 'ZAV:  Macro file created for QEdit' ] ||
+        fail "no macro file was created"
+    # The tail the compiler was given: the words after its name, without the redirection.
+    tail=${command#* }
+    expect_text "$e/ARGS.TXT" " ${tail% >*}\\r\\n"
+    while read -r macro row column; do
+        found="$found ${row}${column:+,$column}"
+        line=$(sed -n "${macro}p" "$e/ERRORS.LST" | tr -d '\r')
+        case "$line" in
+        *$'\xff'"$row"*$'\xff'"${column:-1}"*) ;;
+        *) fail "line $macro of the error file does not mark row $row, column ${column:-1}: $line" ;;
+        esac
+    done < <(tr -d '\r' < "$e/ERRORS.MAC" | sed -n 's/^@[0-9] MacroBegin NextWindow BegLine GotoLine "\([0-9]*\)" .* GotoLine "\([0-9]*\)" Return GotoColumn "\([0-9]*\)" .*/\1 \2 \3/p')
+    [ "$found" = " $*" ] || fail "the jump macros go to${found:- nothing}, expected $*"
+}
+
+set_up_sample_tp() { sample_set_up TP TPC PROG.PAS; }
+check_sample_tp() { sample_check TP 'tpc /q D:\PROG.PAS >E:ERRORS.LST' 5; }
+set_up_sample_bcc() { sample_set_up BCC BCC PROG.C; }
+check_sample_bcc() { sample_check BCC 'bcc -c D:\PROG.C >E:ERRORS.LST' 6 9 12; }
+set_up_sample_tasm() { sample_set_up TASM TASM PROG.ASM; }
+check_sample_tasm() { sample_check TASM 'tasm D:\PROG.ASM >E:ERRORS.LST' 7 12; }
+set_up_sample_masm() { sample_set_up MASM ML PROG.ASM; }
+check_sample_masm() { sample_check MASM 'ml /c D:\PROG.ASM >E:ERRORS.LST' 7 9 12; }
+set_up_sample_msc() { sample_set_up MSC CL PROG.C; }
+check_sample_msc() { sample_check MSC 'cl /c D:\PROG.C >E:ERRORS.LST' 6 9 12; }
+set_up_sample_fpc() { sample_set_up FPC FPC PROG.PAS; }
+check_sample_fpc() { sample_check FPC 'fpc -vew D:\PROG.PAS >E:ERRORS.LST' 3,11 4,3 4,8 6; }
+set_up_sample_djgpp() { sample_set_up DJGPP REDIR PROG.C; }
+check_sample_djgpp() { sample_check DJGPP 'redir -eo gcc -c D:\PROG.C >E:ERRORS.LST' 6,5 7,12; }
+set_up_sample_watcom() { sample_set_up WATCOM WCC PROG.C; }
+check_sample_watcom() { sample_check WATCOM 'wcc D:\PROG.C >E:ERRORS.LST' 6 7 9; }
+
 # ---- Running and checking ------------------------------------------------------
 
 list_cases() { declare -F | sed -n 's/^declare -f set_up_//p'; }
