@@ -293,25 +293,25 @@ check_memory() {
     fi
 }
 
-# The sample configurations of examples/dos, set up as README says: ZAV.EXE
-# (a fresh copy) and the samples in F:\, on PATH; the sample written in with
-# /C there; then a compile of D:\SOURCE. TPC.COM stands in for the compiler
-# under the name the sample's command gives it, and prints what that
-# compiler prints (messages/NAME.TXT), as the compiler itself would: through
-# a batch file its output would not reach the error file.
+# The sample configurations of examples/dos, set up as README says, in the
+# layout of the package on F: (a fresh copy of the program in F:\BIN, on
+# PATH, the samples in F:\DOC\ZAV): the sample written in with /C; then a
+# compile of D:\SOURCE. TPC.COM stands in for the compiler under the name
+# the sample's command gives it, and prints what that compiler prints
+# (messages/NAME.TXT), as the compiler itself would: through a batch file its
+# output would not reach the error file.
 SAMPLES=$HERE/../../examples/dos
 sample_set_up() {
     local name=$1 compiler=$2 source=$3 dir
     dir=$(case_dir "$current")
-    cp "$ZAV_EXE" "$dir/f/ZAV.EXE"
-    cp "$SAMPLES/"*.DAT "$dir/f/"
+    mkdir -p "$dir/f/BIN" "$dir/f/DOC/ZAV"
+    cp "$ZAV_EXE" "$dir/f/BIN/ZAV.EXE"
+    cp "$SAMPLES/"*.DAT "$dir/f/DOC/ZAV/"
     cp "$TOOLS/TPC.COM" "$dir/d/$compiler.COM"
     printf 'the source\r\n' > "$dir/d/$source"
     cp "$HERE/messages/$name.TXT" "$dir/e/OUTPUT.TXT"
-    line 'set PATH=F:\;Z:\'
-    line 'f:'
-    run "C$name" "ZAV /R$name.DAT /C"
-    line 'd:'
+    line 'set PATH=F:\BIN;Z:\'
+    run "C$name" "ZAV /RF:\\DOC\\ZAV\\$name.DAT /C"
     run "$name" "ZAV /P- $source"
     line 'set PATH=Z:\'
 }
@@ -325,7 +325,7 @@ sample_check() {
     shift 2
     e=$(case_dir "$current")/e
     expect_rc "C$name" 0
-    expect_text "$OUT/C$name.OUT" "ZAV:  Reading configuration from F:\\\\$name.DAT\\r\\nZAV:  New defaults written to F:\\\\ZAV.EXE\\r\\n"
+    expect_text "$OUT/C$name.OUT" "ZAV:  Reading configuration from F:\\\\DOC\\\\ZAV\\\\$name.DAT\\r\\nZAV:  New defaults written to F:\\\\BIN\\\\ZAV.EXE\\r\\n"
     expect_rc "$name" 1
     [ "$(head -n 1 "$OUT/$name.OUT" | tr -d '\r')" = "$command" ] || fail "the command was not $command"
     ! grep -q 'ZAV Error\|ZAV Warning' "$OUT/$name.OUT" || fail "$(grep 'ZAV ' "$OUT/$name.OUT")"
