@@ -95,7 +95,7 @@ int expansion(const uint8_t* data, size_t size) {
     set(config.macroFileName, in.field());
     set(config.tempFileName, in.field());
     config.insertChar = in.byte();
-    runState.paramIndex = static_cast<int16_t>(in.byte() % 12);
+    runState.paramIndex = in.byte() % 12;
 
     // The rest: the program's arguments, for $1 to $9.
     std::vector<std::string> args = {"zav"};

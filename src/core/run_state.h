@@ -26,7 +26,7 @@ struct RunState {
     bool specialExtGiven;
     Text<4> lookupExt;
     int16_t matchedIndex;
-    int16_t paramIndex;
+    int32_t paramIndex;         // 32 bits: a host command line may hold more than 32,767 words
     CommandText commandBuffer;
     uint16_t exitCode;
     Text<2> errorNumberText;    // $K

@@ -251,7 +251,7 @@ void parseCommandLine() {
         current.argument.assign(current.parameter.data() + 2, argumentLength);
         current.argumentCut = argumentLength > FileName::capacity;
         actOnSwitch(current);
-        runState.paramIndex = static_cast<int16_t>(runState.paramIndex + 1);
+        ++runState.paramIndex;
         fetchParameter(current);
     }
 

@@ -12,9 +12,18 @@ namespace platform::host {
 
 // ---- Parameters ---------------------------------------------------------------
 
-// Word number index (1-based) of the command tail, split at runs of characters
-// 0 to 32, with no quoting; false beyond the last word.
-bool findWord(int index, const char*& start, int& length);
+// Where a walk through the words of the command tail stands (the tail split
+// at runs of characters 0 to 32, with no quoting); a zeroed place stands
+// before the first word.
+struct WordPlace {
+    int argument;       // the host's argument being read, where it has several
+    const char* at;     // the next byte to read; null: the argument's first
+};
+// The word after the place, which then stands after it; false when none is left.
+bool nextWord(WordPlace& place, const char*& start, int& length);
+// Forgets the words looked up so far (parameters.cpp), for a host whose
+// start-up may be run again with other arguments.
+void forgetWords();
 
 // ---- Names --------------------------------------------------------------------
 
@@ -103,21 +112,15 @@ namespace platform::words {
 // Characters 0 to 32 separate the words of a command tail.
 inline bool separates(char c) { return static_cast<unsigned char>(c) <= 32; }
 
-// Goes through the words of a NUL-terminated text, counting them on from
-// `seen`; true, with the word's place, when word number index is among them.
-inline bool findIn(const char* p, int index, int& seen, const char*& start, int& length) {
-    while (*p) {
-        while (*p && separates(*p)) ++p;
-        if (!*p) break;
-        const char* wordStart = p;
-        while (*p && !separates(*p)) ++p;
-        if (++seen == index) {
-            start = wordStart;
-            length = static_cast<int>(p - wordStart);
-            return true;
-        }
-    }
-    return false;
+// The next word of a NUL-terminated text from p on, and p after it; false
+// when only separators are left.
+inline bool next(const char*& p, const char*& start, int& length) {
+    while (*p && separates(*p)) ++p;
+    if (!*p) return false;
+    start = p;
+    while (*p && !separates(*p)) ++p;
+    length = static_cast<int>(p - start);
+    return true;
 }
 
 }  // namespace platform::words

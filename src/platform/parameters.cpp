@@ -6,12 +6,43 @@
 
 namespace platform {
 
+namespace {
+
+// The switch loop and the expansion of $1 to $9 ask for the words in order, so
+// each look-up goes on from where the one before it stopped: the tail is read
+// once, however many words it holds, instead of from its start each time.
+host::WordPlace place;
+int wordsPassed;        // the place stands after word number wordsPassed
+const char* lastStart;  // and that word is here
+int lastLength;
+int wordCount = -1;     // not yet counted
+
+void walkFromTheStart() {
+    place = host::WordPlace{};
+    wordsPassed = 0;
+}
+
+bool wordAt(int index, const char*& start, int& length) {
+    if (index < wordsPassed) walkFromTheStart();
+    while (wordsPassed < index) {
+        if (!host::nextWord(place, lastStart, lastLength)) return false;
+        ++wordsPassed;
+    }
+    start = lastStart;
+    length = lastLength;
+    return true;
+}
+
+}  // namespace
+
 int parameterCount() {
-    int count = 0;
+    if (wordCount >= 0) return wordCount;
+    host::WordPlace counting{};
     const char* start;
     int length;
-    while (host::findWord(count + 1, start, length)) ++count;
-    return count;
+    wordCount = 0;
+    while (host::nextWord(counting, start, length)) ++wordCount;
+    return wordCount;
 }
 
 void parameter(int index, Text<127>& out) {
@@ -24,7 +55,16 @@ void parameter(int index, Text<127>& out) {
     }
     const char* start;
     int length;
-    if (index > 0 && host::findWord(index, start, length)) out.assign(start, length);
+    if (index > 0 && wordAt(index, start, length)) out.assign(start, length);
 }
 
 }  // namespace platform
+
+namespace platform::host {
+
+void forgetWords() {
+    walkFromTheStart();
+    wordCount = -1;
+}
+
+}  // namespace platform::host

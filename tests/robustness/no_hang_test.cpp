@@ -1,8 +1,9 @@
 // Input that could make the program wait for ever or grow without end: a key
-// wait without a terminal, files that are no plain files, and an error file of
-// hundreds of megabytes. Each run has a deadline; the big one must also take no
-// more memory than a small one. An error file that is no plain file is refused
-// before anything runs.
+// wait without a terminal, files that are no plain files, a command line of
+// hundreds of thousands of words, and an error file of hundreds of megabytes.
+// Each run has a deadline; the big one must also take no more memory than a
+// small one. An error file that is no plain file is refused before anything
+// runs.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -98,6 +99,50 @@ TEST(NoHang, FilesThatAreNoPlainFiles) {
         EXPECT_FALSE(r.timedOut);
         EXPECT_EQ(r.exitCode, c.exitCode) << r.out;
         if (!c.message.empty()) EXPECT_NE(r.out.find(c.message), std::string::npos) << r.out;
+    }
+}
+
+// Read once from start to end, the words of the command line take a fraction
+// of a second however many they are; read again from the start for each word
+// that the switches or $1 to $9 ask for, these would take minutes. The
+// deadline is only the bound of that slow form.
+TEST(NoHang, ACommandLineOfManyWordsIsReadInOnePass) {
+    zavtest::TempTree tree;
+    tree.makeDirectory("e");
+    tree.write("prog.pas", "");
+    tree.write("ZAV.DAT", ".PAS tpc $1 $9 >$O\n");
+    zavtest::writeProgram(tree, "tpc", zavtest::notesArguments(tree));
+    // Arguments of 99 KB, each holding 33,000 words: the system takes no more
+    // than 128 KiB in one argument, but any number of words.
+    std::string words;
+    for (int i = 0; i < 33000; ++i) words += i % 2 ? "/Q " : "/W ";
+    const int wordsInAll = 8 * 33000;
+    struct Case {
+        const char* what;
+        std::vector<std::string> before;   // the words come after these
+        std::vector<std::string> after;
+        int exitCode;
+        std::string compilerArgs;
+    } cases[] = {
+        {"switches before FILE", {"/P-", "/R"}, {"prog.pas"}, 0, ""},
+        {"parameters after FILE for $1 and $9", {"/P-", "/R", "prog.pas", "one", "2", "3", "4", "5", "6", "7", "8",
+                                                 "nine"}, {}, 0, "one\nnine\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        tree.remove("compiler-args");
+        zavtest::Run spec;
+        spec.args = c.before;
+        for (int i = 0; i < wordsInAll / 33000; ++i) spec.args.push_back(words);
+        spec.args.insert(spec.args.end(), c.after.begin(), c.after.end());
+        spec.drives = {{'C', tree.root()}, {'E', tree.path("e")}};
+        spec.env = {{"PATH", zavtest::programPath(tree)}};
+        spec.cwd = tree.root();
+        spec.deadlineSeconds = 30;
+        Result r = zavtest::run(spec);
+        EXPECT_FALSE(r.timedOut);
+        EXPECT_EQ(r.exitCode, c.exitCode) << r.out.substr(0, 300);
+        EXPECT_EQ(tree.read("compiler-args"), c.compilerArgs.empty() ? "\n" : c.compilerArgs);
     }
 }
 

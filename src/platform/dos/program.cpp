@@ -173,10 +173,9 @@ void exchangeVectors() {
 
 namespace platform::host {
 
-// Finds word number index (1-based) of the command tail; there is no quoting.
-bool findWord(int index, const char*& start, int& length) {
-    int seen = 0;
-    return words::findIn(commandTail, index, seen, start, length);
+bool nextWord(WordPlace& place, const char*& start, int& length) {
+    if (!place.at) place.at = commandTail;
+    return words::next(place.at, start, length);
 }
 
 }  // namespace platform::host

@@ -75,6 +75,7 @@ void initialize(int argc, char** argv) {
     ignore.sa_handler = SIG_IGN;
     sigemptyset(&ignore.sa_mask);
     sigaction(SIGPIPE, &ignore, nullptr);
+    host::forgetWords();
     posix::forgetInterrupts();
     posix::loadDrives();
 }
@@ -158,10 +159,12 @@ namespace platform::host {
 
 // The command tail is the arguments joined by single blanks, so its words are
 // the words of the arguments, none spanning two.
-bool findWord(int index, const char*& start, int& length) {
-    int seen = 0;
-    for (int a = 1; a < argumentCount; ++a)
-        if (words::findIn(arguments[a], index, seen, start, length)) return true;
+bool nextWord(WordPlace& place, const char*& start, int& length) {
+    if (place.argument == 0) place.argument = 1;
+    for (; place.argument < argumentCount; ++place.argument, place.at = nullptr) {
+        if (!place.at) place.at = arguments[place.argument];
+        if (words::next(place.at, start, length)) return true;
+    }
     return false;
 }
 
