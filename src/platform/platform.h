@@ -273,9 +273,10 @@ ChildEnd runInterpreter(const CommandText& command, const InsertedValues* insert
 
 // ---- Interruption ---------------------------------------------------------
 
-// From this call on, an interrupt (Ctrl-C, Ctrl-Break; on POSIX also SIGQUIT
-// and SIGTERM) no longer ends the program at once: it is noted, a running child
-// is left to end, and the program asks interruption() where it may stop cleanly.
+// From this call on, an interrupt (Ctrl-C, Ctrl-Break; on POSIX also SIGQUIT,
+// SIGTERM and SIGHUP) no longer ends the program at once: it is noted, a
+// running child is left to end, and the program asks interruption() where it
+// may stop cleanly.
 void catchInterrupts();
 // The signal number of the first interrupt noted (2 for Ctrl-C and
 // Ctrl-Break), or 0.

@@ -1,8 +1,9 @@
 // Interrupted runs of the built program: Ctrl-C (SIGINT to the whole process
-// group, as a terminal sends it), SIGQUIT or SIGTERM while the compiler or the
-// macro compiler runs. ZAV lets the child end, removes what it had half-made,
-// leaves the error file as the compiler left it, builds no macros, says so in
-// one line and ends with 128 + the signal number. The program runs in a
+// group, as a terminal sends it), SIGQUIT, SIGTERM or SIGHUP (the terminal
+// closed) while the compiler or the macro compiler runs. ZAV lets the child
+// end, removes what it had half-made, leaves the error file as the compiler
+// left it, builds no macros, says so in one line and ends with 128 + the
+// signal number. The program runs in a
 // process group of its own (setsid), and a slow compiler writes a marker,
 // holding the group's number, before the signal is sent.
 #include <gtest/gtest.h>
@@ -132,6 +133,8 @@ TEST_F(InterruptedRun, WhileTheCompilerRuns) {
         // ZAV alone is told to stop: the compiler runs to its end, ZAV waits for it.
         {"SIGTERM", SIGTERM, false, 143, "PROG.PAS(3): Error 1: first\nPROG.PAS(4): Error 2: second\n"},
         {"SIGQUIT", SIGQUIT, false, 131, "PROG.PAS(3): Error 1: first\nPROG.PAS(4): Error 2: second\n"},
+        // The terminal closed: the hang-up reaches the whole group.
+        {"SIGHUP", SIGHUP, true, 129, "PROG.PAS(3): Error 1: first\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

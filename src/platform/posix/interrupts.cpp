@@ -1,6 +1,6 @@
-// POSIX only: interrupts. Once caught, SIGINT, SIGQUIT and SIGTERM only note
-// themselves; the program stops where it can leave nothing half-written, and
-// ends with 128 + the signal number, as shell tools do.
+// POSIX only: interrupts. Once caught, SIGINT, SIGQUIT, SIGTERM and SIGHUP (the
+// terminal closed) only note themselves; the program stops where it can leave
+// nothing half-written, and ends with 128 + the signal number, as shell tools do.
 #include "platform/platform.h"
 #include "platform/posix/posix.h"
 
@@ -10,7 +10,7 @@ namespace platform {
 
 namespace {
 
-constexpr int caughtSignals[] = {SIGINT, SIGQUIT, SIGTERM};
+constexpr int caughtSignals[] = {SIGINT, SIGQUIT, SIGTERM, SIGHUP};
 
 volatile sig_atomic_t noted = 0;
 
