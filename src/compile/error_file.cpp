@@ -246,13 +246,6 @@ void dropWorkFiles(const Processing& p) {
     platform::clearIoFailure();
 }
 
-// Emptied, so that the editor finds no macros left from an earlier run.
-void emptyMacroFile() {
-    platform::createText(macroSource, config.macroFileName);
-    platform::closeText(macroSource);
-    if (platform::takeIoFailure()) reportFileError("Error writing ", config.macroFileName);
-}
-
 // A file that could not be read or written whole: no macros are built, since
 // they would point into a copy that does not take the error file's place.
 ErrorFileResult endAfterFailure(Processing& p, const char* what, const FileName& name) {
@@ -270,6 +263,7 @@ ErrorFileResult endAfterFailure(Processing& p) {
 ErrorFileResult endInterrupted(Processing& p) {
     closeAll(p);
     dropWorkFiles(p);
+    emptyMacroFile();
     reportInterrupted(platform::interruption());
     return ErrorFileResult::Ended;
 }
@@ -316,6 +310,12 @@ bool writtenByCommand(const platform::FileStamp& before) {
 }
 
 }  // namespace
+
+void emptyMacroFile() {
+    platform::createText(macroSource, config.macroFileName);
+    platform::closeText(macroSource);
+    if (platform::takeIoFailure()) reportFileError("Error writing ", config.macroFileName);
+}
 
 ErrorFileResult processErrorFile(int16_t entryIndex, const platform::FileStamp& errorFileBefore) {
     if (entryIndex < 1 || entryIndex > maxExtensions) return ErrorFileResult::Ended;

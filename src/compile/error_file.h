@@ -19,3 +19,7 @@ enum class ErrorFileResult { NoErrorLines, MacroSourceWritten, Ended };
 // file's stamp from before the command ran: an error file the command left as
 // it was is not read.
 ErrorFileResult processErrorFile(int16_t entryIndex, const platform::FileStamp& errorFileBefore);
+
+// Empties the macro file, so that the editor finds no macros of an earlier run
+// beside an error file of this one; one that cannot be emptied is an Error.
+void emptyMacroFile();

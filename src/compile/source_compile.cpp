@@ -61,8 +61,12 @@ void runMacroCompiler() {
         return reportMacroCompilerFailure(nullptr);
     }
     platform::ChildEnd end = runCommandLine(runState.commandBuffer, &inserted);
-    if (platform::interruption() != 0) {
+    bool built = end.start == platform::StartResult::Ended && !commandFailed(end);
+    // Once the macro file is built nothing is left undone: an interrupt that
+    // came while the macro compiler ran, or after it, interrupts nothing.
+    if (!built && platform::interruption() != 0) {
         removeMacroSource();
+        emptyMacroFile();
         return reportInterrupted(platform::interruption());
     }
     if (end.start != platform::StartResult::Ended) return reportMacroCompilerFailure(nullptr);
@@ -73,10 +77,16 @@ void runMacroCompiler() {
     runState.exitCode = 1;
 }
 
+// The macro file of an earlier run must not stay beside this run's error file.
+void endInterrupted() {
+    if (config.createMacro) emptyMacroFile();
+    reportInterrupted(platform::interruption());
+}
+
 }  // namespace
 
 void finishCompile(int16_t entryIndex, const CommandRun& command) {
-    if (platform::interruption() != 0) return reportInterrupted(platform::interruption());
+    if (platform::interruption() != 0) return endInterrupted();
     if (!noErrorSoFar()) return;
     if (!config.createMacro) {
         if (commandFailed(command.end)) reportFailedCommand(command.end, "");

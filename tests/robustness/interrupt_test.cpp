@@ -110,10 +110,12 @@ protected:
         return result;
     }
 
+    // Nor are the macros of an earlier run left beside this run's error file.
     void expectNothingHalfMade() const {
         EXPECT_FALSE(tree.exists("e/ERRORS.$$$"));
         EXPECT_FALSE(tree.exists("e/$ZAV$.TMP"));
-        EXPECT_EQ(tree.read("e/ERRORS.MAC"), oldMacros);
+        EXPECT_TRUE(tree.exists("e/ERRORS.MAC"));
+        EXPECT_EQ(tree.read("e/ERRORS.MAC"), "");
     }
 
     zavtest::TempTree tree;
@@ -165,6 +167,20 @@ TEST_F(InterruptedRun, WhileTheMacroCompilerRuns) {
     const std::string annotated = "PROG.PAS(\xFF" "3): Error 1";
     EXPECT_EQ(tree.read("e/ERRORS.LST"), "\n" + annotated + std::string(80 - annotated.size(), ' ') + "\xFF" "1\n");
     expectNothingHalfMade();
+}
+
+// Once the macro compiler has built the macro file, the run is done: a signal
+// that comes after that interrupts nothing.
+TEST_F(InterruptedRun, ASignalAfterTheMacroFileWasBuilt) {
+    if (!zavtest::fileExists("/usr/bin/setsid")) GTEST_SKIP() << "needs setsid";
+    zavtest::writeProgram(tree, "QMAC", slowly(zavtest::buildsMacroFile(), ""));
+    Result r = runInterrupted({"/P-", "prog.pas"}, SIGTERM, false);
+    EXPECT_FALSE(r.timedOut);
+    EXPECT_EQ(r.out, pasEcho + "QMAC E:ERRORS.MAC E:$ZAV$.TMP B N\n\n\nZAV:  Macro file created for QEdit\n");
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_NE(tree.read("e/ERRORS.MAC"), oldMacros);
+    EXPECT_NE(tree.read("e/ERRORS.MAC").find("@1 MacroBegin"), std::string::npos);
+    EXPECT_FALSE(tree.exists("e/$ZAV$.TMP"));
 }
 
 // A compiler that the interrupt ended by itself was interrupted by the user
