@@ -24,8 +24,15 @@ platform::ChildEnd runCommandLine(const CommandText& command, const platform::In
         break;
     case platform::StartResult::NoSuchDrive:
         text.assign("Command line names drive ");
-        text.append(end.drive);
+        text.append(end.named);
         text.append(":, which does not exist; not run");
+        reportMessage(MessageKind::Error, text);
+        break;
+    case platform::StartResult::ValueReadAsCode:
+        if (!platform::valuesMayBeReadAsCode) break;
+        text.assign("Command line puts $");
+        text.append(end.named);
+        text.append(" inside `...`, $( ), ${ } or $'...', where the shell would read it as code; not run");
         reportMessage(MessageKind::Error, text);
         break;
     }

@@ -258,11 +258,19 @@ struct InsertedValues {
 // How a child run ended. The start results: it started and ended; not enough
 // memory (or processes) to start it; any other failure to start; the command is
 // longer than the interpreter takes (not started); the command names a drive
-// that does not exist (not started; `drive` is the letter).
-enum class StartResult { Ended, OutOfMemory, Failed, TooLong, NoSuchDrive };
+// that does not exist (not started; `named` is the letter); a value stands
+// where the shell would read it as code, not as data (not started, POSIX only;
+// `named` is the variable's selector).
+enum class StartResult { Ended, OutOfMemory, Failed, TooLong, NoSuchDrive, ValueReadAsCode };
+// Only the POSIX shell is handed values to quote, so only there can one be refused.
+#if defined(ZAV_MSDOS) || defined(_WIN32)
+constexpr bool valuesMayBeReadAsCode = false;
+#else
+constexpr bool valuesMayBeReadAsCode = true;
+#endif
 struct ChildEnd {
     StartResult start;
-    char drive;
+    char named;
     bool statusKnown;   // the host tells the child's exit status
     int status;         // its exit status, when it ended of itself
     int signal;         // the signal that ended it, or 0

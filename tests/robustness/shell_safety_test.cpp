@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "support/expected_messages.h"
 #include "support/fake_programs.h"
 #include "support/run.h"
 #include "support/temp_tree.h"
@@ -96,6 +97,44 @@ TEST(ShellSafety, WorkDrivePathsReachTheShellAsData) {
     EXPECT_EQ(tree.read("args"), host + "/ERRORS.MAC" + '\0' + host + "/$ZAV$.TMP" + '\0' + "B" + '\0' + "N" + '\0');
     EXPECT_NE(tree.read(work + "/ERRORS.LST"), "");
     EXPECT_EQ(filesNamed(tree, "PWNED"), std::vector<std::string>{}) << "the shell ran more than the command";
+}
+
+// Inside `...`, $( ), ${ } or $'...' the shell reads a value as code, and no
+// quoting makes it data: the command does not run, and the Error says why and
+// names the variable.
+TEST(ShellSafety, AValueWhereTheShellReadsCodeIsNotRunAndTheErrorSaysWhy) {
+    zavtest::TempTree tree;
+    tree.makeDirectory("e");
+    tree.write("prog.pas", "");
+    zavtest::writeProgram(tree, "tpc", recordsArguments);
+    struct Case {
+        const char* command;
+        const char* echo;
+        char variable;
+    } cases[] = {
+        {"tpc `basename $F` >$O", "tpc `basename C:\\PROG.PAS` >E:ERRORS.LST", 'F'},
+        // A template writes the shell's own "$" as "$$".
+        {"tpc $$(echo $1) >$O", "tpc $(echo x;id) >E:ERRORS.LST", '1'},
+        {"tpc $${X:-$N} >$O", "tpc ${X:-PROG} >E:ERRORS.LST", 'N'},
+        {"tpc $$'$E' >$O", "tpc $'PAS' >E:ERRORS.LST", 'E'},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.command);
+        tree.write("ZAV.DAT", std::string(".PAS ") + c.command + "\n");
+        zavtest::Run spec;
+        spec.args = {"/P-", "/R", "prog.pas", "x;id"};
+        spec.drives = {{'C', tree.root()}, {'E', tree.path("e")}};
+        spec.env = {{"PATH", zavtest::programPath(tree)}};
+        spec.cwd = tree.root();
+        Result r = zavtest::run(spec);
+        EXPECT_EQ(r.out, std::string("ZAV:  Reading configuration from C:\\ZAV.DAT\n") + c.echo + "\n\n" +
+                             zavtest::errorLines(std::string("Command line puts $") + c.variable +
+                                                     " inside `...`, $( ), ${ } or $'...', where the shell would "
+                                                     "read it as code; not run",
+                                                 false));
+        EXPECT_EQ(r.exitCode, 129);
+        EXPECT_FALSE(tree.exists("args")) << "the compiler ran";
+    }
 }
 
 // The default drive E: $XDG_RUNTIME_DIR/zav, used only when it is a directory

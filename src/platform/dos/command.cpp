@@ -59,8 +59,8 @@ char missingDrive(const CommandText& command) {
 
 ChildEnd runInterpreter(const CommandText& command, const InsertedValues*) {
     ChildEnd end{StartResult::Failed, '\0', false, 0, 0};
-    end.drive = missingDrive(command);
-    if (end.drive != '\0') {
+    end.named = missingDrive(command);
+    if (end.named != '\0') {
         end.start = StartResult::NoSuchDrive;
         return end;
     }

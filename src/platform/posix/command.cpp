@@ -112,10 +112,14 @@ int spawnAndWait(const char* interpreter, char* text, const HeldSignals& held, C
 ChildEnd runInterpreter(const CommandText& command, const InsertedValues* inserted) {
     ChildEnd end{StartResult::Failed, '\0', false, 0, 0};
     posix::DriveLookup drives{driveExists, posix::hostPathOf};
+    posix::ShellTextProblem problem;
     int length = posix::buildShellText(command.data(), command.size(), inserted, drives, shellText,
-                                       static_cast<int>(sizeof shellText) - 1, &end.drive);
+                                       static_cast<int>(sizeof shellText) - 1, &problem);
     if (length < 0) {
-        if (end.drive != '\0') end.start = StartResult::NoSuchDrive;
+        end.named = problem.named;
+        if (problem.why == posix::ShellRefusal::NoSuchDrive) end.start = StartResult::NoSuchDrive;
+        if (problem.why == posix::ShellRefusal::ValueReadAsCode) end.start = StartResult::ValueReadAsCode;
+        if (problem.why == posix::ShellRefusal::DoesNotFit) end.start = StartResult::TooLong;
         return end;
     }
     shellText[length] = '\0';

@@ -39,6 +39,7 @@ struct Reader {
     bool atDriveWordStart;  // a drive path written in the template may begin here
     bool atShellWordStart;  // a '#' here starts a comment
     char missingDrive;      // a drive path named this letter, which no drive has
+    char valueReadAsCode;   // the selector of a value that stands where the shell reads code
 
     char hostPath[hostPathCapacity];
     char dosName[256];
@@ -265,14 +266,20 @@ int putNormal(Reader& r, int pos) {
     return pos + length;
 }
 
+// A value that the shell would read as code: the command is not run.
+int refuseValue(Reader& r, const InsertedValue& item) {
+    r.valueReadAsCode = item.variable;
+    return -1;
+}
+
 // One step inside `...` or after an unmodelled construct. Returns -1 when a
 // value stands there.
 int putOpaque(Reader& r, int pos) {
     int length = 0;
-    if (valueAt(r, pos, &length)) return -1;
+    if (const InsertedValue* item = valueAt(r, pos, &length)) return refuseValue(r, *item);
     char c = r.command[pos];
     if (r.mode == Mode::Backtick && c == '\\' && pos + 1 < r.length) {
-        if (valueAt(r, pos + 1, &length)) return -1;
+        if (const InsertedValue* item = valueAt(r, pos + 1, &length)) return refuseValue(r, *item);
         put(r, r.command + pos, 2);
         return pos + 2;
     }
@@ -303,8 +310,17 @@ int putComment(Reader& r, int pos) {
 
 }  // namespace
 
+namespace {
+
+int refuse(ShellTextProblem* problem, ShellRefusal why, char named = '\0') {
+    if (problem) *problem = {why, named};
+    return -1;
+}
+
+}  // namespace
+
 int buildShellText(const char* command, int length, const InsertedValues* inserted,
-                   const DriveLookup& drives, char* out, int capacity, char* missingDrive) {
+                   const DriveLookup& drives, char* out, int capacity, ShellTextProblem* problem) {
     static_assert(sizeof(Reader::dosName) > CommandText::capacity, "a drive word is part of one command");
     Reader r;
     r.command = command;
@@ -321,6 +337,7 @@ int buildShellText(const char* command, int length, const InsertedValues* insert
     r.atDriveWordStart = true;
     r.atShellWordStart = true;
     r.missingDrive = '\0';
+    r.valueReadAsCode = '\0';
 
     int pos = 0;
     while (pos < length) {
@@ -330,14 +347,12 @@ int buildShellText(const char* command, int length, const InsertedValues* insert
         case Mode::Backtick:
         case Mode::Unmodelled: pos = putOpaque(r, pos); break;
         }
-        if (pos < 0 || r.overflow) return -1;
+        if (pos < 0) return refuse(problem, ShellRefusal::ValueReadAsCode, r.valueReadAsCode);
+        if (r.overflow) return refuse(problem, ShellRefusal::DoesNotFit);
     }
-    if (r.missingDrive != '\0') {
-        if (missingDrive) *missingDrive = r.missingDrive;
-        return -1;
-    }
+    if (r.missingDrive != '\0') return refuse(problem, ShellRefusal::NoSuchDrive, r.missingDrive);
     // An argument of the host ends at a NUL byte: the text would not arrive whole.
-    if (std::memchr(out, '\0', static_cast<size_t>(r.written))) return -1;
+    if (std::memchr(out, '\0', static_cast<size_t>(r.written))) return refuse(problem, ShellRefusal::HoldsNul);
     return r.written;
 }
 

@@ -12,12 +12,19 @@ struct DriveLookup {
     bool (*hostPathOf)(const char* dosName, int length, char* hostPath, int capacity);
 };
 
+// Why a command cannot be handed to the shell, and what it names: the letter
+// of a drive that does not exist, or the selector of a value that stands where
+// the shell would not take it as plain data (inside `...`, $'...', or anywhere
+// after $( or ${).
+enum class ShellRefusal { DoesNotFit, HoldsNul, ValueReadAsCode, NoSuchDrive };
+struct ShellTextProblem {
+    ShellRefusal why;
+    char named;
+};
+
 // Builds the shell text into `out` (not terminated) and returns its length, or -1
-// when it cannot be built safely: it does not fit, it would hold a NUL byte, a
-// value stands where the shell would not take it as plain data (inside `...`,
-// $'...', or anywhere after $( or ${), or a drive path written in the command
-// names a drive that does not exist (its letter then goes to *missingDrive).
+// when it cannot be built safely, with the reason in *problem when given.
 int buildShellText(const char* command, int length, const InsertedValues* inserted,
-                   const DriveLookup& drives, char* out, int capacity, char* missingDrive = nullptr);
+                   const DriveLookup& drives, char* out, int capacity, ShellTextProblem* problem = nullptr);
 
 }  // namespace platform::posix

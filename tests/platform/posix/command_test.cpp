@@ -90,7 +90,7 @@ TEST_F(CommandRun, OnlyAFailedStartIsAFailure) {
     EXPECT_EQ(runText("exit 0"), platform::StartResult::Ended) << "an empty COMSPEC means /bin/sh";
 
     unsetenv("COMSPEC");
-    EXPECT_EQ(runPieces({{0, "echo `cat "}, {'1', "x"}, {0, "`"}}), platform::StartResult::Failed)
+    EXPECT_EQ(runPieces({{0, "echo `cat "}, {'1', "x"}, {0, "`"}}), platform::StartResult::ValueReadAsCode)
         << "a value that cannot be quoted is not run";
 }
 

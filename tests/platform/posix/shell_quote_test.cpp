@@ -144,11 +144,12 @@ TEST(ShellQuote, ADrivePathOnAMissingDriveIsRefused) {
     for (const MissingCase& c : cases) {
         zavtest::PiecedCommand built = zavtest::pieceTogether(c.pieces);
         char out[256];
-        char missing = '\0';
+        platform::posix::ShellTextProblem problem{};
         int n = platform::posix::buildShellText(built.command.data(), built.command.size(), &built.inserted,
-                                                fakeDrives, out, sizeof out, &missing);
+                                                fakeDrives, out, sizeof out, &problem);
         EXPECT_EQ(n, -1) << c.what;
-        EXPECT_EQ(missing, c.letter) << c.what;
+        EXPECT_EQ(problem.why, platform::posix::ShellRefusal::NoSuchDrive) << c.what;
+        EXPECT_EQ(problem.named, c.letter) << c.what;
     }
     // Inside a word the letter names no drive; the text runs as written.
     EXPECT_EQ(shellTextOf({{0, "cc -iQ:X http://Q:Y"}}), "cc -iQ:X http://Q:Y");
