@@ -4,6 +4,7 @@
 #include "compile/line_pass.h"
 #include "compile/number_field.h"
 #include "compile/trace.h"
+#include "compile/work_files.h"
 #include "core/config_block.h"
 #include "core/messages.h"
 #include "core/run_state.h"
@@ -241,9 +242,9 @@ void closeAll(Processing& p) {
 // Nothing half-made is left: the copy and the macro source go, and the error
 // file stays as the compiler wrote it.
 void dropWorkFiles(const Processing& p) {
-    if (config.writeErrorCopy) platform::deleteFile(runState.errorCopyFileName);
-    if (p.macroSourceOpen) platform::deleteFile(config.tempFileName);
     platform::clearIoFailure();
+    if (config.writeErrorCopy) removeWorkFile(runState.errorCopyFileName);
+    if (p.macroSourceOpen) removeWorkFile(config.tempFileName);
 }
 
 // A file that could not be read or written whole: no macros are built, since
@@ -359,7 +360,7 @@ ErrorFileResult processErrorFile(int16_t entryIndex, const platform::FileStamp& 
     if (p.failedFile) return endAfterFailure(p);
     if (p.macroSourceOpen) return finishMacroSource(p);
     closeAll(p);
-    if (config.writeErrorCopy) platform::deleteFile(runState.errorCopyFileName);
     platform::clearIoFailure();
+    if (config.writeErrorCopy) removeWorkFile(runState.errorCopyFileName);
     return finishWithoutErrors();
 }

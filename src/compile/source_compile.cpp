@@ -48,11 +48,6 @@ void reportMacroCompilerFailure(const platform::ChildEnd* end) {
     reportMessage(MessageKind::Error, text);
 }
 
-void removeMacroSource() {
-    platform::deleteFile(config.tempFileName);
-    platform::clearIoFailure();
-}
-
 void runMacroCompiler() {
     runState.commandBuffer.assign(config.macroCompilerCommand);
     platform::InsertedValues inserted;
@@ -65,16 +60,16 @@ void runMacroCompiler() {
     // Once the macro file is built nothing is left undone: an interrupt that
     // came while the macro compiler ran, or after it, interrupts nothing.
     if (!built && platform::interruption() != 0) {
-        removeMacroSource();
+        removeWorkFile(config.tempFileName);
         emptyMacroFile();
         return reportInterrupted(platform::interruption());
     }
     if (end.start != platform::StartResult::Ended) return reportMacroCompilerFailure(nullptr);
     if (commandFailed(end)) return reportMacroCompilerFailure(&end);
-    removeMacroSource();
     writeLineEnd();
     reportMessage(MessageKind::Info, "Macro file created for QEdit");
     runState.exitCode = 1;
+    removeWorkFile(config.tempFileName);
 }
 
 // The macro file of an earlier run must not stay beside this run's error file.

@@ -107,3 +107,12 @@ void takeWorkFiles(platform::WorkLock& lock) {
     reportMessage(MessageKind::Info, text);
     platform::lockWorkFiles(lock, names, count, true);
 }
+
+void removeWorkFile(const FileName& name) {
+    platform::deleteFile(name);
+    if (!platform::takeIoFailure() || !platform::entryExists(name, platform::attrFilesOnly)) return;
+    LongText text;
+    text.assign(name);
+    text.append(" could not be removed; it is left behind");
+    reportMessage(MessageKind::Warning, text);
+}

@@ -13,3 +13,8 @@ bool checkWorkFiles();
 // Takes the lock that makes runs sharing the work files take turns, saying so
 // on the console when another run holds it and this one waits.
 void takeWorkFiles(platform::WorkLock& lock);
+
+// Removes a work file this run made, the macro source or the copy; one that is
+// still there afterwards is named in a Warning, so that the user knows what is
+// left behind.
+void removeWorkFile(const FileName& name);

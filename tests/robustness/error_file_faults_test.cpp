@@ -79,6 +79,7 @@ struct Case {
     ErrorFileAfter errorFile;
     MacroSource handed;
     bool sourceLeft = false;   // the macro source could not be deleted
+    std::string warning = "";  // after the run's last line
 };
 
 TEST(ErrorFileFaults, EveryFailureEndsTheScanAndLosesNothing) {
@@ -114,7 +115,8 @@ TEST(ErrorFileFaults, EveryFailureEndsTheScanAndLosesNothing) {
         {"disk full for the macro source", "write:$ZAV$.TMP:1+:ENOSPC", false, sourceError, 129, A::AsWritten,
          M::None},
         {"macro source cannot be closed", "close:$ZAV$.TMP:1:EIO", false, sourceError, 129, A::AsWritten, M::None},
-        {"macro source cannot be deleted", "unlink:$ZAV$.TMP:1:EIO", false, "", 1, A::WholeCopy, M::Whole, true},
+        {"macro source cannot be deleted", "unlink:$ZAV$.TMP:1:EIO", false, "", 1, A::WholeCopy, M::Whole, true,
+         "ZAV Warning:  E:$ZAV$.TMP could not be removed; it is left behind\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -129,7 +131,7 @@ TEST(ErrorFileFaults, EveryFailureEndsTheScanAndLosesNothing) {
         Result r = compile.run(c.faults);
         EXPECT_NE(compile.faultLog(), "") << "the fault never struck";
         EXPECT_EQ(r.exitCode, c.exitCode);
-        EXPECT_EQ(r.out, compileEcho + c.message + (c.exitCode == 1 ? qmacTail : ""));
+        EXPECT_EQ(r.out, compileEcho + c.message + (c.exitCode == 1 ? qmacTail : "") + c.warning);
         EXPECT_EQ(r.err, "");
 
         const std::string after = compile.errorFile();
