@@ -105,9 +105,11 @@ void stripLeadingBlanks(Text<N>& t) {
     t.removeFront(n);
 }
 
-// Appends the number in decimal, without padding.
-template <int N>
-void appendDecimal(Text<N>& t, unsigned long value) {
+// Appends the number, of any unsigned type, in decimal, without padding.
+template <int N, typename Unsigned>
+void appendDecimal(Text<N>& t, Unsigned value) {
+    static_assert(Unsigned(-1) > Unsigned(0), "an unsigned number");
+    static_assert(sizeof(Unsigned) <= 8, "at most 20 digits");
     char digits[20];
     int count = 0;
     do {

@@ -23,10 +23,11 @@ struct Processing {
     ScanState scan;      // rawLine upper-cased, and where its scan stands
     Text<5> rowDigits;
     Text<3> colDigits;
-    // 32 bits, so that line numbers beyond 32767 are counted right and the
-    // error count cannot wrap round into the range that gets jump macros again.
-    uint32_t errorCount;
-    uint32_t lineCount;
+    // As wide as a line number, so that neither count wraps: line numbers stay
+    // right however long the file, and the error count cannot wrap round into
+    // the range that gets jump macros again.
+    platform::LineNumber errorCount;
+    platform::LineNumber lineCount;
     uint32_t errorLimit;
     bool tenthKeyIsZero;
     bool macroSourceOpen;
@@ -213,7 +214,7 @@ void scanErrorFile(Processing& p) {
         if (!tracing())
             passed = passLinesWithout(errorFile, needle, digitAfter, config.writeErrorCopy ? &errorCopy : nullptr);
         if (passed > 0) {
-            p.lineCount += static_cast<uint32_t>(passed);
+            p.lineCount += static_cast<platform::LineNumber>(passed);
             if (config.writeErrorCopy) p.plainLineCopied = true;
             noteFailure(p, runState.errorCopyFileName, false);
             continue;

@@ -19,11 +19,11 @@ bool commandFailed(const platform::ChildEnd& end) {
 void appendHowItEnded(LongText& text, const platform::ChildEnd& end) {
     if (end.signal != 0) {
         text.append("was ended by signal ");
-        appendDecimal(text, static_cast<unsigned long>(end.signal));
+        appendDecimal(text, static_cast<uint32_t>(end.signal));
         return;
     }
     text.append("ended with exit status ");
-    appendDecimal(text, static_cast<unsigned int>(end.status));
+    appendDecimal(text, static_cast<uint32_t>(end.status));
 }
 
 // A failed compile is no "no errors": "The command ended with exit status N"

@@ -8,7 +8,7 @@ bool traceOn = false;
 
 void startLine(LongText& line) { line.assign("ZAV trace: "); }
 
-void startNumberedLine(LongText& line, uint32_t lineNumber) {
+void startNumberedLine(LongText& line, platform::LineNumber lineNumber) {
     startLine(line);
     line.append("line ");
     appendDecimal(line, lineNumber);
@@ -23,7 +23,7 @@ void appendQuoted(LongText& line, const LongText& text) {
 
 void writeLine(const LongText& line) { platform::writeDiagnostic(line.data(), line.size()); }
 
-void writeNotAnError(uint32_t lineNumber, const char* why) {
+void writeNotAnError(platform::LineNumber lineNumber, const char* why) {
     if (!traceOn) return;
     LongText line;
     startNumberedLine(line, lineNumber);
@@ -72,7 +72,7 @@ void traceUnreadable(const FileName& errorFile) {
     writeLine(line);
 }
 
-void traceShortLine(uint32_t lineNumber, const LongText& rawLine, const LongText& uniqueText) {
+void traceShortLine(platform::LineNumber lineNumber, const LongText& rawLine, const LongText& uniqueText) {
     if (!traceOn) return;
     LongText upper;
     upper.assign(rawLine);
@@ -81,7 +81,7 @@ void traceShortLine(uint32_t lineNumber, const LongText& rawLine, const LongText
     writeNotAnError(lineNumber, "fewer than 2 characters");
 }
 
-void traceNoLeadIn(uint32_t lineNumber, const LongText& leadInText) {
+void traceNoLeadIn(platform::LineNumber lineNumber, const LongText& leadInText) {
     if (!traceOn) return;
     LongText line;
     startNumberedLine(line, lineNumber);
@@ -92,12 +92,12 @@ void traceNoLeadIn(uint32_t lineNumber, const LongText& leadInText) {
 
 // The row call looks without limit and without the colon stop, so only two
 // reasons can come of it.
-void traceNoRow(uint32_t lineNumber, ScanFailure why) {
+void traceNoRow(platform::LineNumber lineNumber, ScanFailure why) {
     writeNotAnError(lineNumber, why == ScanFailure::TooManyDigits ? "row of more than 5 digits"
                                                                   : "no digit after the lead-in");
 }
 
-void traceError(uint32_t lineNumber, const Text<5>& row, const Text<3>& column, ScanFailure columnWhy) {
+void traceError(platform::LineNumber lineNumber, const Text<5>& row, const Text<3>& column, ScanFailure columnWhy) {
     if (!traceOn) return;
     LongText line;
     startNumberedLine(line, lineNumber);

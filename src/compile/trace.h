@@ -24,6 +24,7 @@
 
 #include "base/text.h"
 #include "compile/number_field.h"
+#include "platform/platform.h"
 
 // Decides from ZAV_TRACE whether this scan is traced and, if so, names the
 // error file and the two texts. Called once before the error file is read.
@@ -33,8 +34,8 @@ bool tracing();
 // Each of these writes only while tracing.
 void traceUnreadable(const FileName& errorFile);
 // A line too short to be scanned is traced when it holds the unique text.
-void traceShortLine(uint32_t lineNumber, const LongText& rawLine, const LongText& uniqueText);
-void traceNoLeadIn(uint32_t lineNumber, const LongText& leadInText);
-void traceNoRow(uint32_t lineNumber, ScanFailure why);
+void traceShortLine(platform::LineNumber lineNumber, const LongText& rawLine, const LongText& uniqueText);
+void traceNoLeadIn(platform::LineNumber lineNumber, const LongText& leadInText);
+void traceNoRow(platform::LineNumber lineNumber, ScanFailure why);
 // An empty column comes with the reason the column call gave.
-void traceError(uint32_t lineNumber, const Text<5>& row, const Text<3>& column, ScanFailure columnWhy);
+void traceError(platform::LineNumber lineNumber, const Text<5>& row, const Text<3>& column, ScanFailure columnWhy);

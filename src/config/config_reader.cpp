@@ -41,7 +41,7 @@ void reportCut(const ConfigReading& r, const char* what, int capacity) {
     message.append(": ");
     message.append(what);
     message.append(" longer than ");
-    appendDecimal(message, static_cast<unsigned long>(capacity));
+    appendDecimal(message, static_cast<uint32_t>(capacity));
     message.append(" characters, cut");
     reportMessage(MessageKind::Warning, message);
 }

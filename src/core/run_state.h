@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "base/text.h"
+#include "platform/platform.h"
 
 enum class RunMode : unsigned char {
     Help = 0,
@@ -32,7 +33,7 @@ struct RunState {
     Text<2> errorNumberText;    // $K
     Text<5> errorRowText;       // $S
     Text<3> errorColText;       // $C
-    Text<10> errorLineText;     // $R: wide enough for any 32-bit line number
+    Text<platform::lineNumberDigits> errorLineText;   // $R: wide enough for any line number
     // The error file's and the macro file's names as /O and /M give them (/O
     // for the Output that the command lines redirect into the error file,
     // $O). The names in force are config.errorFileName and macroFileName, into

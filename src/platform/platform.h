@@ -108,6 +108,17 @@ constexpr int textBufferSize = 2048;
 constexpr int textBufferSize = 1 << 20;
 #endif
 
+// The number of a line of a text file, or a count of its lines, and the digits
+// it may take. 64 bits where the host has them, so that it never wraps; a file
+// of MS-DOS holds fewer than 2^32 bytes, and so fewer lines than 32 bits count.
+#ifdef ZAV_MSDOS
+using LineNumber = uint32_t;
+constexpr int lineNumberDigits = 10;
+#else
+using LineNumber = uint64_t;
+constexpr int lineNumberDigits = 20;
+#endif
+
 // Lines end at CR, LF or CR LF. A line is cut at 255 characters and the rest
 // of it skipped. Lines written end with the host's line end.
 struct TextFile {

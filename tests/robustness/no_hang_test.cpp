@@ -6,6 +6,7 @@
 // runs.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <string>
@@ -189,6 +190,40 @@ TEST(NoHang, AHugeErrorFileTakesNoMoreMemoryThanASmallOne) {
         // A hundred times the input may not cost more than a few pages more.
         EXPECT_LT(big - small, 4096) << "peak " << small << " KiB for 2 MiB, " << big << " KiB for 200 MiB";
     }
+}
+
+// Line numbers do not wrap at 2^32: the error line after 4,294,967,303 empty
+// lines is line 4,294,967,304 of the error file, not line 8. The compiler
+// writes more than 4 GiB for it; without the copy ZAV reads them once.
+TEST(NoHang, LineNumbersCountPastFourBillion) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the sanitized program would read the same 4 GiB again";
+#endif
+    zavtest::TempTree tree;
+    const long long emptyLines = (1LL << 32) + 7;
+    struct statvfs disk;
+    if (::statvfs(tree.root().c_str(), &disk) != 0 ||
+        static_cast<long long>(disk.f_bavail) * static_cast<long long>(disk.f_frsize) < emptyLines + (1LL << 30))
+        GTEST_SKIP() << "needs 5 GiB of free space under " << tree.root();
+    tree.makeDirectory("e");
+    tree.write("prog.pas", "");
+    zavtest::writeProgram(tree, "QMAC", zavtest::keepsMacroSource(tree));
+    zavtest::writeProgram(tree, "chatter",
+                          "yes '' | head -c " + std::to_string(emptyLines) + "\n" +
+                              zavtest::prints("PROG.PAS(7,3): Error 3: late"));
+    tree.write("CFG.DAT", ".PAS chatter >$O\n..O E:BIG\n..W off\n");
+    zavtest::Run spec;
+    spec.args = {"/P-", "/RCFG", "prog.pas"};
+    spec.drives = {{'C', tree.root()}, {'E', tree.path("e")}};
+    spec.env = {{"PATH", zavtest::programPath(tree)}};
+    spec.cwd = tree.root();
+    spec.deadlineSeconds = 110;
+    Result r = zavtest::run(spec);
+    tree.remove("e/BIG");
+    EXPECT_FALSE(r.timedOut);
+    EXPECT_EQ(r.exitCode, 1) << r.out;
+    const std::string jump = "@1 MacroBegin NextWindow BegLine GotoLine \"" + std::to_string(emptyLines + 1) + "\" ";
+    EXPECT_NE(tree.read("handed.txt").find(jump), std::string::npos) << tree.read("handed.txt");
 }
 
 }  // namespace
