@@ -55,7 +55,9 @@ void runMacroCompiler() {
         reportCommandTooLong();
         return reportMacroCompilerFailure(nullptr);
     }
+    PreparedFile macroFile = prepareForWriting(config.macroFileName);
     platform::ChildEnd end = runCommandLine(runState.commandBuffer, &inserted);
+    dropIfUnwritten(macroFile);
     bool built = end.start == platform::StartResult::Ended && !commandFailed(end);
     // Once the macro file is built nothing is left undone: an interrupt that
     // came while the macro compiler ran, or after it, interrupts nothing.
@@ -119,9 +121,11 @@ void compileSourceFile() {
     platform::WorkLock lock;
     takeWorkFiles(lock);
     platform::catchInterrupts();
+    PreparedFile errorFile = prepareForWriting(config.errorFileName);
     CommandRun command;
-    command.errorFileBefore = platform::stampOf(config.errorFileName);
+    command.errorFileBefore = stampBefore(errorFile);
     command.end = runCommandLine(runState.commandBuffer, &inserted);
+    dropIfUnwritten(errorFile);
     finishCompile(runState.matchedIndex, command);
     platform::unlockWorkFiles(lock);
 }

@@ -218,9 +218,24 @@ inline bool sameStamp(const FileStamp& before, const FileStamp& after) {
 // A work file (the error file, its copy, the macro source, the macro file) must
 // not be reachable by anyone else: its directory exists, is a real directory of
 // this user that no one else may write, and the name is free or a plain file
-// of this user with one link. False when it is so; otherwise true, with the
-// reason in `problem`, naming the directory or the file.
+// of this user with one link that no one else may write. False when it is so;
+// otherwise true, with the reason in `problem`, naming the directory or the file.
 bool workFileProblem(const FileName& dosName, LongText& problem);
+
+// Before another program writes a work file by its name (the compiler's
+// redirection the error file, the macro compiler the macro file), makes it the
+// user's alone, since that program's umask decides the rights of a file it
+// creates: an existing one loses the rights of others, a missing one is
+// created empty, readable and writable by the user only. True when it created
+// the file. Text files created by the program are the user's alone anyway.
+bool keepPrivate(const FileName& dosName);
+// Whether anybody else could reach a file of the user's: not on MS-DOS, which
+// has one user, where keepPrivate does nothing.
+#ifdef ZAV_MSDOS
+constexpr bool othersMayReachFiles = false;
+#else
+constexpr bool othersMayReachFiles = true;
+#endif
 
 // Runs that share work files take turns: the directories of the given names are
 // held from before the compiler starts until the macro compiler has ended.

@@ -234,6 +234,16 @@ TEST_F(SourceCompile, AnErrorFileTheCommandDidNotWriteIsNotRead) {
         expectWorkFilesGone();
     }
 
+    // With none there before, a command that writes nothing leaves none, and no
+    // Warning: the empty file made ready for its redirection goes again.
+    tree.remove("e/ERRORS.LST");
+    tree.write("work/ZAV.DAT", ".PAS true\n");
+    Result quiet = zav({"/P-", "/R", "prog.pas"}, earlier);
+    EXPECT_EQ(quiet.out, readingWorkDat() + "true\n\n");
+    EXPECT_EQ(quiet.exitCode, 0);
+    EXPECT_FALSE(tree.exists("e/ERRORS.LST"));
+    EXPECT_EQ(tree.read("e/ERRORS.MAC"), "");
+
     // Written again with the very same bytes, it is this run's.
     tree.write("e/ERRORS.LST", earlier);
     std::filesystem::last_write_time(tree.path("e/ERRORS.LST"),

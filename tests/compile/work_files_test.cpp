@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -131,6 +132,16 @@ TEST_F(WorkFilePlaces, ANameTakenByAnythingButAPlainFileOfOurOwnIsRefused) {
         {"a file of another user at the macro file", "ERRORS.MAC",
          [](const std::string& path, const std::string&) { ASSERT_EQ(::chown(path.c_str(), 65534, 65534), 0); },
          "belongs to another user", true},
+        // Whoever may write it may hold it open, and write into the run's files later.
+        {"a macro file others may write", "ERRORS.MAC",
+         [](const std::string& path, const std::string&) { ASSERT_EQ(::chmod(path.c_str(), 0646), 0); },
+         "is writable by other users", false},
+        {"an error file the group may write", "ERRORS.LST",
+         [](const std::string& path, const std::string&) {
+             std::ofstream(path) << "old errors";
+             ASSERT_EQ(::chmod(path.c_str(), 0620), 0);
+         },
+         "is writable by other users", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -179,6 +190,65 @@ TEST_F(WorkFilePlaces, WhatAnotherUserPlantsIsNeverWrittenThrough) {
          directoryError(tree.path("e/THEIRS"), "E:THEIRS\\ERR.LST", "belongs to another user")},
     };
     for (const RefusedCompile& c : cases) expectRefused(c);
+}
+
+// Whatever the umask, the work files are the user's alone: the files ZAV
+// writes, the error file the compiler's redirection writes and the macro file
+// the macro compiler writes; a work file others could read loses that before
+// the run. The compiler's own files keep the umask.
+TEST_F(WorkFilePlaces, WorkFilesAreTheUsersAloneWhateverTheUmask) {
+    zavtest::writeProgram(tree, "tpc", ": > prog.obj\n" + zavtest::prints("PROG.PAS(3): Error"));
+    zavtest::writeProgram(tree, "quiet", ": > prog.obj\n");
+    tree.write("work/ZAV.DAT", ".PAS quiet >$O\n");
+    auto modeOf = [&](const std::string& relative) {
+        struct stat info;
+        return ::stat(tree.path(relative).c_str(), &info) == 0 ? info.st_mode & 07777 : 07777;
+    };
+    // Another user, who may pass through to the work directory, finds nothing
+    // to write into.
+    const bool otherUser = ::geteuid() == 0 && zavtest::fileExists("/usr/bin/setpriv");
+    if (otherUser) ::chmod(tree.root().c_str(), 0711);
+    ::chmod(tree.path("e").c_str(), 0755);
+    struct Case {
+        const char* what;
+        std::vector<std::string> switches;
+        int exitCode;
+        mode_t earlier;   // of the work files left from an earlier run; 0: none
+    } cases[] = {
+        {"errors, the macro file built", {}, 1, 0},
+        {"no error, the macro file emptied", {"/R"}, 0, 0},
+        {"errors, files of an earlier run that others could read", {"/W-"}, 1, 0644},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const char* name : {"e/ERRORS.LST", "e/ERRORS.MAC", "work/prog.obj"}) tree.remove(name);
+        if (c.earlier != 0) {
+            for (const char* name : {"e/ERRORS.LST", "e/ERRORS.MAC"}) {
+                tree.write(name, "from an earlier run");
+                ::chmod(tree.path(name).c_str(), c.earlier);
+            }
+        }
+        zavtest::Run spec;
+        spec.program = "/bin/sh";
+        spec.args = {"-c", "umask 000; exec \"$0\" \"$@\"", zavtest::zavBinary(), "/P-"};
+        spec.args.insert(spec.args.end(), c.switches.begin(), c.switches.end());
+        spec.args.push_back("prog.pas");
+        spec.drives = {{'C', tree.root()}, {'E', tree.path("e")}};
+        spec.env = {{"PATH", zavtest::programPath(tree)}};
+        spec.cwd = tree.path("work");
+        Result r = zavtest::run(spec);
+        EXPECT_EQ(r.exitCode, c.exitCode) << r.out;
+        EXPECT_EQ(modeOf("e/ERRORS.LST"), 0600u);
+        EXPECT_EQ(modeOf("e/ERRORS.MAC"), 0600u);
+        EXPECT_EQ(modeOf("work/prog.obj"), 0666u) << "the compiler's umask was changed";
+        if (otherUser) {
+            for (const char* name : {"e/ERRORS.LST", "e/ERRORS.MAC"}) {
+                const std::string line = "setpriv --reuid=65534 --regid=65534 --clear-groups /bin/sh -c "
+                                         "\"echo Dos >> '" + tree.path(name) + "'\" 2>/dev/null";
+                EXPECT_NE(std::system(line.c_str()), 0) << name << " could be written by another user";
+            }
+        }
+    }
 }
 
 // The macros quote the names they hold for the editor: a name with a " in it

@@ -117,15 +117,17 @@ TEST_F(FilesTest, TheRestOfACutLineCanBeCopiedWhole) {
                                         std::string(255, 'd') + "\n" + std::string(256, 'e') + "\n");
 }
 
+// The text files written are work files: the user's alone whatever the umask.
 TEST_F(FilesTest, WritesLinesWithTheHostLineEnd) {
-    umask(022);
+    mode_t umaskBefore = umask(0);
     std::string big(100000, 'b');
     writeLines("c:\\Out.Txt", {"first", "", big, "last"});
     EXPECT_FALSE(platform::takeIoFailure());
     EXPECT_EQ(tree.read("Out.Txt"), "first\n\n" + big + "\nlast\n");
     struct stat info;
     ASSERT_EQ(stat(tree.path("Out.Txt").c_str(), &info), 0);
-    EXPECT_EQ(info.st_mode & 0777, 0644u);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+    umask(umaskBefore);
 
     // Creating again empties it; an existing spelling is reused.
     writeLines("C:\\OUT.TXT", {"again"});

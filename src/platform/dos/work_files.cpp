@@ -60,6 +60,9 @@ bool workFileProblem(const FileName& dosName, LongText& problem) {
     return true;
 }
 
+// One user: nobody else could read or write a file.
+bool keepPrivate(const FileName&) { return false; }
+
 }  // namespace platform
 
 namespace platform::host {

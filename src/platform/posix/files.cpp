@@ -25,8 +25,8 @@ bool hostPath(const FileName& dosName, char* host) {
 
 // Opening a FIFO without a writer must not hang the run, so the open itself
 // never blocks; reads and writes afterwards block as usual.
-int openWithoutBlocking(const char* host, int flags) {
-    int fd = open(host, flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
+int openWithoutBlocking(const char* host, int flags, mode_t created = 0666) {
+    int fd = open(host, flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, created);
     if (fd < 0) return -1;
     int current = fcntl(fd, F_GETFL);
     if (current >= 0) fcntl(fd, F_SETFL, current & ~O_NONBLOCK);
@@ -75,8 +75,11 @@ intptr_t createFile(const FileName& dosName) {
     char path[posix::hostPathCapacity];
     if (!hostPath(dosName, path)) return noHandle;
     // A link planted where a work file goes must not redirect what we write.
-    int fd = openWithoutBlocking(path, O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW);
-    return fd < 0 ? noHandle : fd;
+    int fd = openWithoutBlocking(path, O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW, 0600);
+    if (fd < 0) return noHandle;
+    // The files written here are work files, the user's alone whatever the umask.
+    posix::makeUsersAlone(fd);
+    return fd;
 }
 
 int readSome(intptr_t handle, char* bytes, int count) {

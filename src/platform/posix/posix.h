@@ -32,6 +32,10 @@ bool resolvedDirectory(const char* host, char* directory, const char** last);
 // The path is taken as written first, then with its links resolved.
 bool dosNameOf(const char* hostPath, char* out, int capacity);
 
+// Gives the open file the rights of a work file: read and write for the user,
+// none for anybody else.
+void makeUsersAlone(int fd);
+
 // Keeps a start-up Warning or Error until the driver takes it (takeStartupNotice).
 void reportNotice(bool isError, const LongText& text);
 

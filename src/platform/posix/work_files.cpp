@@ -1,7 +1,8 @@
 // POSIX only: the places of the work files. A work file is written, read back
 // and handed to other programs, so nobody else may reach it: its directory is a
 // real directory of this user that no one else may write, the name holds a
-// plain file of this user or nothing. Runs that share a work directory take
+// plain file of this user that no one else may write, or nothing; and the files
+// are the user's alone to read and write, whatever the umask. Runs that share a work directory take
 // turns under a lock on the directory itself (flock), which leaves no file
 // behind and goes with the process however it ends.
 #include "platform/host.h"
@@ -57,12 +58,42 @@ bool workFileProblem(const FileName& dosName, LongText& problem) {
     else if (!S_ISREG(info.st_mode)) why = " is not a plain file";
     else if (info.st_uid != geteuid()) why = " belongs to another user";
     else if (info.st_nlink != 1) why = " has another name (a hard link)";
+    // Whoever may write it may have it open still, and write into this run's
+    // files after any change of its rights.
+    else if ((info.st_mode & (S_IWGRP | S_IWOTH)) != 0) why = " is writable by other users";
     if (!why) return false;
     host::describeRefusedPlace(problem, "File", hostPath, dosName, why);
     return true;
 }
 
+bool keepPrivate(const FileName& dosName) {
+    char hostPath[posix::hostPathCapacity];
+    if (!posix::hostPathOf(dosName.data(), dosName.size(), hostPath, posix::hostPathCapacity)) return false;
+    struct stat info;
+    if (lstat(hostPath, &info) == 0) {
+        // Checked before: a plain file of the user, in a place only the user reaches.
+        if (S_ISREG(info.st_mode) && (info.st_mode & 077) != 0) chmod(hostPath, info.st_mode & 07700);
+        return false;
+    }
+    int fd = open(hostPath, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0600);
+    if (fd < 0) return false;
+    posix::makeUsersAlone(fd);
+    close(fd);
+    return true;
+}
+
 }  // namespace platform
+
+namespace platform::posix {
+
+void makeUsersAlone(int fd) {
+    struct stat info;
+    if (fstat(fd, &info) != 0) return;
+    mode_t wanted = (info.st_mode & 07700) | S_IRUSR | S_IWUSR;
+    if ((info.st_mode & 07777) != wanted) fchmod(fd, wanted);
+}
+
+}  // namespace platform::posix
 
 namespace platform::host {
 

@@ -50,6 +50,9 @@ bool workFileProblem(const FileName& dosName, LongText& problem) {
     return true;
 }
 
+// Who else may read a file is the access rules' business here.
+bool keepPrivate(const FileName&) { return false; }
+
 }  // namespace platform
 
 namespace platform::host {
