@@ -92,7 +92,7 @@ bool workDirectoryOf(const FileName& dosName, char (&directory)[directoryCapacit
 // (then no other run can be waited for either).
 enum class DirectoryLock { Taken, Busy, None };
 DirectoryLock lockDirectory(const char* directory, bool wait, intptr_t& handle);
-void unlockDirectory(intptr_t handle);
+void unlockDirectory(const char* directory, intptr_t handle);
 
 // ---- Console ------------------------------------------------------------------
 

@@ -11,6 +11,12 @@ namespace platform {
 
 namespace {
 
+constexpr int most = sizeof WorkLock::handles / sizeof WorkLock::handles[0];
+
+// The directories of the lock taken last, handles[i] being the lock of
+// directories[i] (noHandle where it could not be locked).
+char directories[most][host::directoryCapacity];
+
 void copyName(char* to, const char* from) { std::memcpy(to, from, std::strlen(from) + 1); }
 
 }  // namespace
@@ -18,8 +24,6 @@ void copyName(char* to, const char* from) { std::memcpy(to, from, std::strlen(fr
 LockResult lockWorkFiles(WorkLock& lock, const FileName* names, int count, bool wait) {
     // The distinct directories in one order for every run, so that two runs
     // never each hold what the other waits for.
-    constexpr int most = sizeof lock.handles / sizeof lock.handles[0];
-    static char directories[most][host::directoryCapacity];
     int distinct = 0;
     for (int i = 0; i < count && distinct < most; ++i) {
         char directory[host::directoryCapacity];
@@ -35,18 +39,18 @@ LockResult lockWorkFiles(WorkLock& lock, const FileName* names, int count, bool 
     for (int i = 0; i < distinct; ++i) {
         intptr_t handle = host::noHandle;
         host::DirectoryLock taken = host::lockDirectory(directories[i], wait, handle);
-        if (taken == host::DirectoryLock::None) continue;
         if (taken == host::DirectoryLock::Busy) {
             unlockWorkFiles(lock);
             return LockResult::Busy;
         }
-        lock.handles[lock.count++] = handle;
+        lock.handles[lock.count++] = taken == host::DirectoryLock::Taken ? handle : host::noHandle;
     }
     return LockResult::Taken;
 }
 
 void unlockWorkFiles(WorkLock& lock) {
-    for (int i = 0; i < lock.count; ++i) host::unlockDirectory(lock.handles[i]);
+    for (int i = 0; i < lock.count; ++i)
+        if (lock.handles[i] != host::noHandle) host::unlockDirectory(directories[i], lock.handles[i]);
     lock.count = 0;
 }
 

@@ -192,6 +192,13 @@ TEST_F(WorkFilePlaces, WhatAnotherUserPlantsIsNeverWrittenThrough) {
     for (const RefusedCompile& c : cases) expectRefused(c);
 }
 
+// The lock that runs sharing the directory take turns under is a file of its
+// own there: a work file of that name would be removed with it.
+TEST_F(WorkFilePlaces, TheLocksNameIsNoWorkFile) {
+    expectRefused({"the lock's name", {"/OE:.ZAV-LOCK"}, "e",
+                   fileError("e/.ZAV-LOCK", "E:.ZAV-LOCK", "is the lock of its directory")});
+}
+
 // Whatever the umask, the work files are the user's alone: the files ZAV
 // writes, the error file the compiler's redirection writes and the macro file
 // the macro compiler writes; a work file others could read loses that before

@@ -4,7 +4,10 @@
 // run's error file, copy and macros are then its own. Runs with work files of
 // their own do not wait for each other.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <string>
 #include <thread>
 #include <vector>
@@ -108,6 +111,43 @@ TEST_F(ConcurrentRuns, RunsSharingTheWorkFilesTakeTurns) {
     EXPECT_EQ(macros[7].rfind("@2 MacroBegin NextWindow BegLine GotoLine \"3\" ", 0), 0u) << macros[7];
     EXPECT_FALSE(tree.exists("e/ERRORS.$$$"));
     EXPECT_FALSE(tree.exists("e/$ZAV$.TMP"));
+    EXPECT_FALSE(tree.exists("e/.zav-lock")) << "the lock was left behind";
+}
+
+// Another user who may read the work directory cannot hold the runs up: their
+// lock is a file that only the user may open, there only while a run holds it.
+// (Once it was the directory itself, which that user could lock for good.)
+TEST_F(ConcurrentRuns, AnotherUserCannotHoldTheRunsUp) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root to act as another user";
+    if (!zavtest::fileExists("/usr/bin/setpriv") || !zavtest::fileExists("/usr/bin/flock"))
+        GTEST_SKIP() << "needs setpriv and flock";
+    ::chmod(tree.root().c_str(), 0711);
+    tree.makeDirectory("e");
+    ::chmod(tree.path("e").c_str(), 0755);
+    tree.makeDirectory("flags");
+    ::chmod(tree.path("flags").c_str(), 0777);
+    zavtest::writeProgram(tree, "tpc", zavtest::prints("PROG.PAS(1): Error"));
+    const std::string flags = tree.path("flags");
+    zavtest::Run holder;
+    holder.program = "/usr/bin/setpriv";
+    holder.args = {"--reuid=65534", "--regid=65534", "--clear-groups", "/usr/bin/flock", tree.path("e"), "/bin/sh", "-c",
+                   "touch '" + flags + "/held'; n=0; while [ ! -e '" + flags + "/release' ] && [ $n -lt 1200 ]; do "
+                   "sleep 0.05; n=$((n+1)); done"};
+    holder.deadlineSeconds = 120;
+    Result held;
+    std::thread holding([&] { held = zavtest::run(holder); });
+    for (int i = 0; i < 600 && !tree.exists("flags/held"); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_TRUE(tree.exists("flags/held")) << "the other user never held the directory";
+
+    zavtest::Run run = spec("e");
+    run.deadlineSeconds = 20;
+    Result r = zavtest::run(run);
+    tree.write("flags/release", "");
+    holding.join();
+    EXPECT_FALSE(r.timedOut) << "the run waited for the other user";
+    EXPECT_EQ(r.out, echo + qmacTail);
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(held.exitCode, 0) << held.err;
 }
 
 TEST_F(ConcurrentRuns, RunsWithWorkFilesOfTheirOwnDoNotWait) {

@@ -10,7 +10,9 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
+#include <functional>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -83,8 +85,10 @@ protected:
 
     // Runs ZAV in a process group of its own; once the slow child has written
     // its marker, sends the signal to the group or to ZAV alone, waits until
-    // ZAV has taken it, and releases the child.
-    Result runInterrupted(const std::vector<std::string>& args, int signalNumber, bool toGroup) {
+    // ZAV has taken it, does what is to be done meanwhile, and releases the
+    // child.
+    Result runInterrupted(const std::vector<std::string>& args, int signalNumber, bool toGroup,
+                          const std::function<void()>& beforeRelease = {}) {
         zavtest::Run spec;
         spec.program = "/usr/bin/setsid";
         spec.args = {zavtest::zavBinary()};
@@ -104,6 +108,7 @@ protected:
         if (started) {
             EXPECT_EQ(::kill(toGroup ? -group : group, signalNumber), 0);
             EXPECT_TRUE(waitUntil([&] { return signalTaken(group); }));
+            if (beforeRelease) beforeRelease();
         }
         tree.write("release", "");
         running.join();
@@ -181,6 +186,54 @@ TEST_F(InterruptedRun, ASignalAfterTheMacroFileWasBuilt) {
     EXPECT_NE(tree.read("e/ERRORS.MAC"), oldMacros);
     EXPECT_NE(tree.read("e/ERRORS.MAC").find("@1 MacroBegin"), std::string::npos);
     EXPECT_FALSE(tree.exists("e/$ZAV$.TMP"));
+}
+
+// A compiler that outlives its run (ZAV killed, or a hang-up that ended only
+// ZAV) still writes into the error file: the next run waits until it has
+// ended, and then has the error file to itself. The first compiler writes its
+// late line once the next run waits or its compiler has started, and the next
+// run's compiler waits for that line, so that the two would meet in one file.
+TEST_F(InterruptedRun, TheNextRunWaitsForACompilerThatOutlivedItsRun) {
+    if (!zavtest::fileExists("/usr/bin/setsid")) GTEST_SKIP() << "needs setsid";
+    const std::string late = tree.path("late-written");
+    zavtest::writeProgram(tree, "tpc",
+                          "if [ -n \"$SECOND\" ]; then\n" + zavtest::prints("PROG.PAS(9): Error of the second run") +
+                              "  : > '" + tree.path("second-started") + "'\n"
+                              "  n=0; while [ ! -e '" + late + "' ] && [ $n -lt 100 ]; do sleep 0.05; n=$((n+1)); done\n"
+                              "  exit 0\n"
+                              "fi\n" +
+                              slowly(zavtest::prints("PROG.PAS(3): Error 1: first"),
+                                     zavtest::prints("PROG.PAS(4): Error 2: late") + ": > '" + late + "'\n"));
+    zavtest::Run next;
+    next.program = "/bin/sh";
+    next.args = {"-c", "exec \"$0\" \"$@\" > '" + tree.path("next.out") + "'", zavtest::zavBinary(), "/P-", "prog.pas"};
+    next.drives = {{'C', tree.root()}, {'E', tree.path("e")}};
+    next.env = {{"PATH", zavtest::programPath(tree)}, {"SECOND", "1"}};
+    next.cwd = tree.path("work");
+    next.deadlineSeconds = 120;
+    Result second;
+    std::atomic<bool> secondEnded{false};
+    std::thread secondRun;
+    Result first = runInterrupted({"/P-", "prog.pas"}, SIGKILL, false, [&] {
+        secondRun = std::thread([&] {
+            second = zavtest::run(next);
+            secondEnded = true;
+        });
+        bool waiting = false;
+        EXPECT_TRUE(waitUntil([&] {
+            waiting = tree.read("next.out").find("Waiting for another run") != std::string::npos;
+            return waiting || tree.exists("second-started") || secondEnded;
+        }));
+        EXPECT_TRUE(waiting) << "the next run did not wait for the compiler";
+    });
+    if (secondRun.joinable()) secondRun.join();
+    EXPECT_EQ(first.exitCode, 128 + SIGKILL);
+    EXPECT_FALSE(second.timedOut);
+    EXPECT_EQ(second.exitCode, 1);
+    EXPECT_EQ(tree.read("next.out"), "ZAV:  Waiting for another run that uses E:ERRORS.LST to end\n" + pasEcho +
+                                         "QMAC E:ERRORS.MAC E:$ZAV$.TMP B N\n\n\nZAV:  Macro file created for QEdit\n");
+    const std::string annotated = "PROG.PAS(\xFF" "9): Error of the second run";
+    EXPECT_EQ(tree.read("e/ERRORS.LST"), "\n" + annotated + std::string(80 - annotated.size(), ' ') + "\xFF" "1\n");
 }
 
 // A compiler that the interrupt ended by itself was interrupted by the user

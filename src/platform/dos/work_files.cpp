@@ -71,6 +71,6 @@ namespace platform::host {
 // ever locked.
 bool workDirectoryOf(const FileName&, char (&)[directoryCapacity]) { return false; }
 DirectoryLock lockDirectory(const char*, bool, intptr_t&) { return DirectoryLock::None; }
-void unlockDirectory(intptr_t) {}
+void unlockDirectory(const char*, intptr_t) {}
 
 }  // namespace platform::host

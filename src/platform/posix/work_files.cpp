@@ -2,9 +2,9 @@
 // and handed to other programs, so nobody else may reach it: its directory is a
 // real directory of this user that no one else may write, the name holds a
 // plain file of this user that no one else may write, or nothing; and the files
-// are the user's alone to read and write, whatever the umask. Runs that share a work directory take
-// turns under a lock on the directory itself (flock), which leaves no file
-// behind and goes with the process however it ends.
+// are the user's alone to read and write, whatever the umask. Runs that share
+// a work directory take turns under a lock file in it that only the user may
+// open (flock), held by the programs the run starts too.
 #include "platform/host.h"
 #include "platform/platform.h"
 #include "platform/posix/posix.h"
@@ -12,6 +12,7 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -22,6 +23,23 @@
 namespace platform {
 
 namespace {
+
+// The lock of a work directory is a file in it that only the user may open
+// (the directory is the user's, and no one else may write it): the directory
+// itself could be opened, and held locked, by anyone who may read it. The file
+// is there only while a run holds it, or after a run was killed.
+constexpr char lockName[] = "/.zav-lock";
+
+// Whether the host path names the lock file, in any case of a to z: a name
+// that does not exist yet is matched to an entry of that spelling.
+bool namesTheLock(const char* hostPath) {
+    const char* last = std::strrchr(hostPath, '/');
+    const char* lock = lockName;
+    if (!last) return false;
+    for (; *last && *lock; ++last, ++lock)
+        if (upcaseChar(*last) != upcaseChar(*lock)) return false;
+    return *last == *lock;
+}
 
 // The host path of a work file and the directory it goes into, resolved;
 // false when that does not exist (the name then cannot be written either).
@@ -50,6 +68,10 @@ bool workFileProblem(const FileName& dosName, LongText& problem) {
     }
     if ((info.st_mode & (S_IWGRP | S_IWOTH)) != 0) {
         host::describeRefusedPlace(problem, "Directory", directory, dosName, " is writable by other users");
+        return true;
+    }
+    if (namesTheLock(hostPath)) {
+        host::describeRefusedPlace(problem, "File", hostPath, dosName, " is the lock of its directory");
         return true;
     }
     if (lstat(hostPath, &info) != 0) return false;   // free: it is created when written
@@ -102,22 +124,81 @@ bool workDirectoryOf(const FileName& dosName, char (&directory)[directoryCapacit
     return hostAndDirectoryOf(dosName, hostPath, directory);
 }
 
-DirectoryLock lockDirectory(const char* directory, bool wait, intptr_t& handle) {
-    int fd = open(directory, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return DirectoryLock::None;
-    int taken;
-    while ((taken = flock(fd, LOCK_EX | (wait ? 0 : LOCK_NB))) != 0 && errno == EINTR) {
-    }
-    if (taken == 0) {
-        handle = fd;
-        return DirectoryLock::Taken;
-    }
-    bool busy = errno == EWOULDBLOCK;
-    close(fd);
-    // A file system without locks has no other run to wait for.
-    return busy ? DirectoryLock::Busy : DirectoryLock::None;
+namespace {
+
+bool lockPathOf(const char* directory, char (&path)[directoryCapacity + sizeof lockName]) {
+    size_t length = std::strlen(directory);
+    if (length + sizeof lockName > sizeof path) return false;
+    std::memcpy(path, directory, length);
+    std::memcpy(path + length, lockName, sizeof lockName);
+    return true;
 }
 
-void unlockDirectory(intptr_t handle) { close(static_cast<int>(handle)); }
+// Whether the open file is still the one the name stands for: the run that
+// held it may have removed it between our open and our lock.
+bool stillNamed(int fd, const char* path) {
+    struct stat open;
+    struct stat named;
+    return fstat(fd, &open) == 0 && lstat(path, &named) == 0 && open.st_dev == named.st_dev &&
+           open.st_ino == named.st_ino;
+}
+
+bool tryLock(int fd) {
+    int taken;
+    while ((taken = flock(fd, LOCK_EX | LOCK_NB)) != 0 && errno == EINTR) {
+    }
+    return taken == 0;
+}
+
+}  // namespace
+
+DirectoryLock lockDirectory(const char* directory, bool wait, intptr_t& handle) {
+    char path[directoryCapacity + sizeof lockName];
+    if (!lockPathOf(directory, path)) return DirectoryLock::None;
+    while (true) {
+        // Not closed on exec: the compiler and the macro compiler hold the
+        // lock with the run.
+        int fd = open(path, O_RDONLY | O_CREAT | O_NOFOLLOW | O_NOCTTY, 0600);
+        if (fd < 0) return DirectoryLock::None;
+        struct stat info;
+        if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != geteuid()) {
+            close(fd);
+            return DirectoryLock::None;
+        }
+        posix::makeUsersAlone(fd);
+        bool taken = tryLock(fd);
+        // A file system without locks has no other run to wait for.
+        if (!taken && errno != EWOULDBLOCK) {
+            close(fd);
+            return DirectoryLock::None;
+        }
+        if (!taken && !wait) {
+            close(fd);
+            return DirectoryLock::Busy;
+        }
+        // The wait looks again every 50 ms instead of blocking in flock: a
+        // program that the compiler left running (a server) may hold the lock
+        // file that its run removed, and the next run makes a new one.
+        while (!taken && stillNamed(fd, path)) {
+            struct timespec pause = {0, 50 * 1000 * 1000};
+            nanosleep(&pause, nullptr);
+            taken = tryLock(fd);
+        }
+        if (taken && stillNamed(fd, path)) {
+            handle = fd;
+            return DirectoryLock::Taken;
+        }
+        close(fd);
+    }
+}
+
+void unlockDirectory(const char* directory, intptr_t handle) {
+    int fd = static_cast<int>(handle);
+    char path[directoryCapacity + sizeof lockName];
+    // Removed while it is held, so that nobody takes the removed file; one put
+    // in its place by someone else stays.
+    if (lockPathOf(directory, path) && stillNamed(fd, path)) unlink(path);
+    close(fd);
+}
 
 }  // namespace platform::host

@@ -82,7 +82,7 @@ DirectoryLock lockDirectory(const char* directory, bool wait, intptr_t& handle) 
     return waited == WAIT_TIMEOUT ? DirectoryLock::Busy : DirectoryLock::None;
 }
 
-void unlockDirectory(intptr_t handle) {
+void unlockDirectory(const char*, intptr_t handle) {
     HANDLE mutex = reinterpret_cast<HANDLE>(handle);
     ReleaseMutex(mutex);
     CloseHandle(mutex);
