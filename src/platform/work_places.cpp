@@ -23,4 +23,12 @@ void describeRefusedPlace(LongText& problem, const char* what, const char* hostP
     problem.append(why);
 }
 
+void describeRefusedAncestor(LongText& problem, const char* hostPath, const FileName& dosName, const char* why) {
+    problem.assign("Directory \"");
+    problem.append(hostPath);
+    problem.append("\" above ");
+    problem.append(dosName);
+    problem.append(why);
+}
+
 }  // namespace platform::host

@@ -79,6 +79,9 @@ protected:
     static std::string directoryError(const std::string& dir, const std::string& name, const std::string& why) {
         return errorLines("Directory \"" + canonical(dir) + "\" of " + name + " " + why, false);
     }
+    static std::string ancestorError(const std::string& dir, const std::string& name, const std::string& why) {
+        return errorLines("Directory \"" + canonical(dir) + "\" above " + name + " " + why, false);
+    }
     std::string fileError(const std::string& relative, const std::string& name, const std::string& why) const {
         return errorLines("File \"" + tree.path(relative) + "\" of " + name + " " + why, false);
     }
@@ -94,6 +97,14 @@ TEST_F(WorkFilePlaces, ADirectoryThatIsNoPrivatePlaceIsRefused) {
     ::chmod(tree.path("GRP").c_str(), 0770);
     tree.makeDirectory("open");
     ::chmod(tree.path("open").c_str(), 0777);
+    // Directories of our own that no one else may write, on a way that others
+    // could change: in a directory everybody may write, or reached through a
+    // link that lies in one.
+    tree.makeDirectory("public/mine");
+    ::chmod(tree.path("public").c_str(), 0777);
+    ::chmod(tree.path("public/mine").c_str(), 0700);
+    tree.makeDirectory("e/MINE");
+    ASSERT_EQ(::symlink(tree.path("e/MINE").c_str(), tree.path("public/link").c_str()), 0);
     const RefusedCompile cases[] = {
         {"a directory that does not exist", {"/OE:NODIR\\ERR.LST"}, "e",
          errorLines("E:NODIR\\ERR.LST cannot be written: its directory does not exist", false)},
@@ -105,6 +116,10 @@ TEST_F(WorkFilePlaces, ADirectoryThatIsNoPrivatePlaceIsRefused) {
          directoryError(tree.path("GRP"), "C:\\GRP\\ERRORS.MAC", "is writable by other users")},
         {"the work drive itself", {}, "open",
          directoryError(tree.path("open"), "E:ERRORS.LST", "is writable by other users")},
+        {"a directory of our own in one everybody may write", {}, "public/mine",
+         ancestorError(tree.path("public"), "E:ERRORS.LST", "is writable by other users")},
+        {"a directory of our own reached through a link others could swap", {"/OC:\\PUBLIC\\LINK\\ERR.LST"}, "e",
+         ancestorError(tree.path("public"), "C:\\PUBLIC\\LINK\\ERR.LST", "is writable by other users")},
     };
     for (const RefusedCompile& c : cases) {
         expectRefused(c);
@@ -181,6 +196,11 @@ TEST_F(WorkFilePlaces, WhatAnotherUserPlantsIsNeverWrittenThrough) {
     asOtherUser("ln -s '" + victim + "' '" + tree.path("theirs/ERRORS.LST") + "'");
     asOtherUser("mkfifo '" + tree.path("e/THEIRS/ERR.LST") + "'");
 
+    // A directory of our own in one of theirs: they could swap it for one of
+    // theirs, full of links, between the checks and the compiler's redirection.
+    tree.makeDirectory("theirs/mine");
+    ::chmod(tree.path("theirs/mine").c_str(), 0700);
+
     const RefusedCompile cases[] = {
         {"a shared directory", {}, "shared",
          directoryError(tree.path("shared"), "E:ERRORS.LST", "is writable by other users")},
@@ -188,8 +208,18 @@ TEST_F(WorkFilePlaces, WhatAnotherUserPlantsIsNeverWrittenThrough) {
          directoryError(tree.path("theirs"), "E:ERRORS.LST", "belongs to another user")},
         {"a directory of the other user on our own drive", {"/OE:THEIRS\\ERR.LST"}, "e",
          directoryError(tree.path("e/THEIRS"), "E:THEIRS\\ERR.LST", "belongs to another user")},
+        {"a directory of our own in one of the other user's", {}, "theirs/mine",
+         ancestorError(tree.path("theirs"), "E:ERRORS.LST", "belongs to another user")},
     };
     for (const RefusedCompile& c : cases) expectRefused(c);
+
+    // Root's sticky directories, as /tmp, let no one else rename or remove
+    // what is ours: a directory of our own in one will do.
+    tree.makeDirectory("shared/mine");
+    ::chmod(tree.path("shared/mine").c_str(), 0700);
+    Result r = compile({}, "shared/mine");
+    EXPECT_EQ(r.exitCode, 1) << r.out;
+    EXPECT_TRUE(tree.exists("compiled"));
 }
 
 // The lock that runs sharing the directory take turns under is a file of its

@@ -48,6 +48,84 @@ bool hostAndDirectoryOf(const FileName& dosName, char* hostPath, char (&director
            posix::resolvedDirectory(hostPath, directory, nullptr);
 }
 
+// Whether another user can change what names a directory holds: one that is
+// not the user's or root's, or that others may write, unless it is root's and
+// sticky (as /tmp), where no one else may rename or remove what is the user's.
+const char* changeableByOthers(const struct stat& info) {
+    if (info.st_uid != geteuid() && info.st_uid != 0) return " belongs to another user";
+    if ((info.st_mode & (S_IWGRP | S_IWOTH)) == 0) return nullptr;
+    if (info.st_uid == 0 && (info.st_mode & S_ISVTX) != 0) return nullptr;
+    return " is writable by other users";
+}
+
+// The route to a work file's directory, followed the way the system follows
+// it, name by name and through every link: each directory a name is looked up
+// in must be one that no one else can change, or another user could swap a
+// directory on the way between the checks and the opening of the work file,
+// which the compiler's redirection opens by its path. The last directory is
+// checked more strictly by the caller. False when the route holds; else true,
+// with the refused directory and why, or with a null why when the route
+// cannot be followed.
+bool routeProblem(const char* hostPath, char (&refused)[host::directoryCapacity], const char*& why) {
+    why = nullptr;
+    char rest[2 * host::directoryCapacity];   // the names still to follow
+    char reached[host::directoryCapacity];    // the real directory reached so far; empty: the root
+    const char* slash = std::strrchr(hostPath, '/');
+    size_t restLength = static_cast<size_t>(slash - hostPath);
+    if (restLength >= sizeof rest) return true;
+    std::memcpy(rest, hostPath, restLength);
+    rest[restLength] = '\0';
+    size_t reachedLength = 0;
+    reached[0] = '\0';
+    int links = 0;
+    size_t at = 0;
+    while (true) {
+        while (rest[at] == '/') ++at;
+        if (rest[at] == '\0') return false;
+        size_t start = at;
+        while (rest[at] != '\0' && rest[at] != '/') ++at;
+        size_t length = at - start;
+        if (length == 1 && rest[start] == '.') continue;
+        if (length == 2 && rest[start] == '.' && rest[start + 1] == '.') {
+            while (reachedLength > 0 && reached[--reachedLength] != '/') {
+            }
+            reached[reachedLength] = '\0';
+            continue;
+        }
+        // The directory the name is looked up in.
+        struct stat info;
+        const char* directory = reachedLength == 0 ? "/" : reached;
+        if (lstat(directory, &info) != 0) return true;
+        if ((why = changeableByOthers(info))) {
+            std::strcpy(refused, directory);
+            return true;
+        }
+        if (reachedLength + 1 + length >= sizeof reached) return true;
+        reached[reachedLength] = '/';
+        std::memcpy(reached + reachedLength + 1, rest + start, length);
+        reached[reachedLength + 1 + length] = '\0';
+        if (lstat(reached, &info) != 0) return true;
+        if (!S_ISLNK(info.st_mode)) {
+            reachedLength += 1 + length;
+            continue;
+        }
+        // A link: its target takes its place in what is still to follow.
+        char target[host::directoryCapacity];
+        ssize_t targetLength = readlink(reached, target, sizeof target);
+        reached[reachedLength] = '\0';
+        size_t left = std::strlen(rest + at);
+        if (++links > 40 || targetLength <= 0 || static_cast<size_t>(targetLength) + left + 1 > sizeof rest)
+            return true;
+        std::memmove(rest + targetLength, rest + at, left + 1);
+        std::memcpy(rest, target, static_cast<size_t>(targetLength));
+        at = 0;
+        if (target[0] == '/') {
+            reachedLength = 0;
+            reached[0] = '\0';
+        }
+    }
+}
+
 }  // namespace
 
 bool workFileProblem(const FileName& dosName, LongText& problem) {
@@ -55,6 +133,13 @@ bool workFileProblem(const FileName& dosName, LongText& problem) {
     char directory[host::directoryCapacity];
     if (!hostAndDirectoryOf(dosName, hostPath, directory)) {
         host::describeMissingDirectory(problem, dosName);
+        return true;
+    }
+    char refused[host::directoryCapacity];
+    const char* why = nullptr;
+    if (routeProblem(hostPath, refused, why)) {
+        if (why) host::describeRefusedAncestor(problem, refused, dosName, why);
+        else host::describeMissingDirectory(problem, dosName);
         return true;
     }
     struct stat info;
@@ -75,7 +160,7 @@ bool workFileProblem(const FileName& dosName, LongText& problem) {
         return true;
     }
     if (lstat(hostPath, &info) != 0) return false;   // free: it is created when written
-    const char* why = nullptr;
+    why = nullptr;
     if (S_ISLNK(info.st_mode)) why = " is a symbolic link";
     else if (!S_ISREG(info.st_mode)) why = " is not a plain file";
     else if (info.st_uid != geteuid()) why = " belongs to another user";
