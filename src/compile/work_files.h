@@ -45,7 +45,8 @@ inline platform::FileStamp stampBefore(const PreparedFile& file) {
 // After the program: a file the run created that the program left as it was
 // goes again, so that nothing is left that was not there.
 inline void dropIfUnwritten(const PreparedFile& file) {
-    if (!platform::othersMayReachFiles || !file.created || !platform::sameStamp(file.stamp, platform::stampOf(*file.name))) return;
+    if (!platform::othersMayReachFiles || !file.created) return;
+    if (!platform::sameStamp(file.stamp, platform::stampOf(*file.name))) return;
     platform::deleteFile(*file.name);
     platform::clearIoFailure();
 }
