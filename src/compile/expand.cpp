@@ -18,7 +18,8 @@ Value valueOf(const Text<N>& text) { return {text.data(), text.size()}; }
 Value parameterValue(int digit, Text<127>& holder) {
     holder.clear();
     int index = runState.paramIndex + digit;
-    if (index >= 0 && index <= platform::parameterCount()) platform::parameter(index, holder);
+    // Beyond the last parameter the platform gives an empty one.
+    if (index >= 0) platform::parameter(index, holder);
     return valueOf(holder);
 }
 

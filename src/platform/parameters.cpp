@@ -8,14 +8,14 @@ namespace platform {
 
 namespace {
 
-// The switch loop and the expansion of $1 to $9 ask for the words in order, so
-// each look-up goes on from where the one before it stopped: the tail is read
-// once, however many words it holds, instead of from its start each time.
+// The switch loop asks for the words in order, and the expansion of $1 to $9
+// mostly so: each look-up goes on from where the one before it stopped, and
+// the tail is read once, however many words it holds, instead of from its
+// start each time.
 host::WordPlace place;
 int wordsPassed;        // the place stands after word number wordsPassed
 const char* lastStart;  // and that word is here
 int lastLength;
-int wordCount = -1;     // not yet counted
 
 void walkFromTheStart() {
     place = host::WordPlace{};
@@ -36,13 +36,12 @@ bool wordAt(int index, const char*& start, int& length) {
 }  // namespace
 
 int parameterCount() {
-    if (wordCount >= 0) return wordCount;
     host::WordPlace counting{};
     const char* start;
     int length;
-    wordCount = 0;
-    while (host::nextWord(counting, start, length)) ++wordCount;
-    return wordCount;
+    int count = 0;
+    while (host::nextWord(counting, start, length)) ++count;
+    return count;
 }
 
 void parameter(int index, Text<127>& out) {
@@ -62,9 +61,6 @@ void parameter(int index, Text<127>& out) {
 
 namespace platform::host {
 
-void forgetWords() {
-    walkFromTheStart();
-    wordCount = -1;
-}
+void forgetWords() { walkFromTheStart(); }
 
 }  // namespace platform::host

@@ -32,6 +32,7 @@ bool takeStartupNotice(StartupNotice& notice);
 
 // The words of the command tail, split at runs of characters 0 to 32, no quoting.
 // Parameter 0 is the running program's full name; one beyond the last is empty.
+// Asked for in order, each costs only its own length; the count reads them all.
 int parameterCount();
 void parameter(int index, Text<127>& out);
 
