@@ -265,10 +265,11 @@ void writeConsoleRule(int count);
 // at once. Kept apart from standard output, whose bytes it never changes.
 void writeDiagnostic(const char* bytes, int count);
 
-// True when a keystroke is waiting, without taking it; true at once when
-// standard input is not a terminal.
+// True when a keystroke is waiting, without taking it. True at once unless
+// standard input and standard output are both the console: a wait is only
+// for someone who sees its prompt and can answer it.
 bool keyPressed();
-// Discards every typed key, then writes a carriage return.
+// Discards every typed key (at the console only), then writes a carriage return.
 void discardKeys();
 
 // ---- Child processes ------------------------------------------------------

@@ -68,7 +68,17 @@ run() {
     line "call C:\\RC.BAT $name"
 }
 
-# Keys for the next run's key wait: "x", "~" (a cursor key), "^C" (Ctrl-C).
+# A run at the console, where its pauses wait for keys: its output is not
+# kept, its exit code goes to C:\OUT\NAME.RC.
+run_at_console() {
+    local name=$1
+    shift
+    line "$*"
+    line "call C:\\RC.BAT $name"
+}
+
+# Keys for the next run's key wait at the console: "x", "~" (a cursor key),
+# "^C" (Ctrl-C). KEYLEFT.COM tells whether a run left them.
 keys() { line "C:\\STUFF.COM $1"; }
 
 # Ends the batch file and runs it in one start of DOSBox, headless.

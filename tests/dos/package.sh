@@ -107,7 +107,7 @@ run_package() {
     line 'cd \BIN'
     run HELP ZAV
     # The outputs of the Nth sample are C:\OUT\CN.OUT (/C) and SN.OUT (/S).
-    local name dir prompts n=0
+    local name dir n=0
     for name in $(samples); do
         n=$((n + 1))
         dir=$WORK/samples/$name
@@ -116,13 +116,11 @@ run_package() {
         cp "$WORK/tree/BIN/ZAV.EXE" "$dir/f/ZAV.EXE"
         cp "$host" "$dir/host/f/ZAV.EXE"
         host_zav "$dir/host" "$host" "/R\\DOC\\ZAV\\$name" '/CF:\ZAV.EXE' > "$dir/configure.expected"
+        # With its output in a file, the listing's pause waits for no key.
         host_zav "$dir/host" "$dir/host/f/ZAV.EXE" /S > "$dir/listing.expected"
-        # A key for each pause of the listing.
-        prompts=$(grep -c 'Press any key' "$dir/listing.expected")
         mount_drive e "$dir/e"
         mount_drive f "$dir/f"
         run "C$n" "ZAV /R\\DOC\\ZAV\\$name /CF:\\ZAV.EXE"
-        [ "$prompts" -eq 0 ] || keys "$(printf 'x%.0s' $(seq "$prompts"))"
         run "S$n" 'F:\ZAV.EXE /S'
     done
     run_batch

@@ -8,8 +8,10 @@
 #   D:  the source directory, the current directory of every run
 #   E:  the work drive of the built-in file names
 #   F:  a copy of the program, for the runs that need one
-# Keys that a run waits for are put into the keyboard buffer before it starts
-# (STUFF.COM). After DOSBox ends, standard output, the files written and the
+# A run waits for a key only at the console: those whose output goes to a
+# file go on as if a key had been pressed. Keys that a run at the console
+# waits for are put into the keyboard buffer before it starts (STUFF.COM).
+# After DOSBox ends, standard output, the files written and the
 # exit codes are compared byte for byte with the fixtures the Windows tests
 # hold (tests/windows/fixtures, CR LF files, the POSIX program's bytes with
 # CR LF line ends), where DOS prints the same.
@@ -58,16 +60,16 @@ check_help() {
     expect_bytes "$OUT/HELP.OUT" "$FIXTURES/help.out"
 }
 
-set_up_switch_error() {
-    keys x
-    run SWITCH 'C:\ZAV.EXE /X prog.pas'
-}
+# The Error's pause, with the output in a file, waits for nobody: no key is
+# typed, and the run goes on (a wait would hang the suite).
+set_up_switch_error() { run SWITCH 'C:\ZAV.EXE /X prog.pas'; }
 check_switch_error() {
     expect_rc SWITCH 129
     expect_bytes "$OUT/SWITCH.OUT" "$FIXTURES/switch-error.out"
 }
 
-# The pause between the pages ends with the key typed before it.
+# The pause between the pages, with the output in a file, does not take the
+# key typed before it: the key is left for whoever reads the keyboard next.
 set_up_defaults() {
     keys x
     run DEFAULTS 'C:\ZAV.EXE /S'
@@ -76,7 +78,7 @@ set_up_defaults() {
 check_defaults() {
     expect_rc DEFAULTS 0
     expect_bytes "$OUT/DEFAULTS.OUT" "$FIXTURES/defaults.out"
-    expect_rc DEFLEFT 0
+    expect_rc DEFLEFT 1
 }
 
 set_up_compile() {
@@ -133,7 +135,6 @@ check_compile_clean() {
 
 set_up_no_interpreter() {
     line 'set COMSPEC=C:\NO\SUCH.EXE'
-    keys x
     run NOINTERP 'C:\ZAV.EXE prog.pas'
     line 'set COMSPEC=Z:\COMMAND.COM'
 }
@@ -181,7 +182,6 @@ set_up_configured() {
     cp "$ZAV_EXE" "$(case_dir configured)/f/ZAV.EXE"
     cp "$FIXTURES/zav.dat" "$(case_dir configured)/d/ZAV.DAT"
     run CONFIG 'C:\ZAV.EXE /CF:\ZAV.EXE'
-    keys x
     run CFGDEF 'F:\ZAV.EXE /S'
     run CFGHELP 'F:\ZAV.EXE /H'
 }
@@ -213,47 +213,36 @@ check_configure_self() {
     expect_bytes "$OUT/SELFHELP.OUT" "$FIXTURES/configured-help.out"
 }
 
-# A cursor key sends two codes; both go with the wait, and so does a key
-# typed after it.
+# At the console the pause waits for a key. A cursor key sends two codes;
+# both go with the wait, and so does a key typed after it. What a run at the
+# console writes is on the screen only: the exit codes and the keys left
+# tell what the waits did.
 set_up_key_wait() {
     keys '~x'
-    run KEYWAIT 'C:\ZAV.EXE /S'
+    run_at_console KEYWAIT 'C:\ZAV.EXE /S'
     run KEYLEFT 'C:\KEYLEFT.COM'
 }
 check_key_wait() {
     expect_rc KEYWAIT 0
-    expect_bytes "$OUT/KEYWAIT.OUT" "$FIXTURES/defaults.out"
     expect_rc KEYLEFT 0
 }
 
-# Ctrl-C in the key wait ends the run as an interrupted one: the listing
-# stops at the prompt.
+# Ctrl-C in the key wait ends the run as an interrupted one.
 set_up_ctrl_c() {
     keys '^C'
-    run CTRLC 'C:\ZAV.EXE /S'
+    run_at_console CTRLC 'C:\ZAV.EXE /S'
 }
-check_ctrl_c() {
-    expect_rc CTRLC 130
-    head -c "$(grep -abo 'Press any key to continue ' "$FIXTURES/defaults.out" | head -1 | cut -d: -f1)" \
-        "$FIXTURES/defaults.out" > "$SCRATCH/expected-break"
-    printf 'Press any key to continue ' >> "$SCRATCH/expected-break"
-    expect_bytes "$OUT/CTRLC.OUT" "$SCRATCH/expected-break"
-}
+check_ctrl_c() { expect_rc CTRLC 130; }
 
 # Once the compile has begun, Ctrl-C is noted: the run stops at its next
-# step, with the same exit code.
+# step (here the pause after the Error), with the same exit code.
 set_up_ctrl_c_caught() {
     line 'set COMSPEC=C:\NO\SUCH.EXE'
     keys '^C'
-    run CAUGHT 'C:\ZAV.EXE prog.pas'
+    run_at_console CAUGHT 'C:\ZAV.EXE prog.pas'
     line 'set COMSPEC=Z:\COMMAND.COM'
 }
-check_ctrl_c_caught() {
-    expect_rc CAUGHT 130
-    cp "$FIXTURES/no-interpreter.out" "$SCRATCH/expected-caught"
-    printf 'ZAV Error:  Run interrupted\r\n' >> "$SCRATCH/expected-caught"
-    expect_bytes "$OUT/CAUGHT.OUT" "$SCRATCH/expected-caught"
-}
+check_ctrl_c_caught() { expect_rc CAUGHT 130; }
 
 # DOS hands a child at most 126 characters: "/C ", then the command. One of
 # 123 characters runs; one of 124 is not run at all.

@@ -248,6 +248,26 @@ case_key_wait_on_a_console() {
     tmux -L "$socket" kill-server
 }
 
+# At a console with the output in a file, the prompt is seen by nobody: the
+# run goes on as if a key had been pressed.
+case_no_key_wait_with_the_output_in_a_file() {
+    if ! command -v tmux >/dev/null; then
+        echo "SKIP: $current: tmux is not installed"
+        return 77
+    fi
+    local socket=zav-wine-$$
+    tmux -L "$socket" new-session -d -s zav -x 200 -y 60 \
+        "cd '$CASE/d' && wine '$ZAV_EXE' /S >'$CASE/out/stdout'; echo \"ZAV ENDED \$?\"; sleep 60"
+    local ended=''
+    for _ in $(seq 100); do
+        tmux -L "$socket" capture-pane -p -t zav | grep -q 'ZAV ENDED 0' && { ended=yes; break; }
+        sleep 0.2
+    done
+    tmux -L "$socket" kill-server
+    [ -n "$ended" ] || fail "it waited for a key"
+    expect_bytes "$CASE/out/stdout" defaults.out
+}
+
 # ---- Running them --------------------------------------------------------------
 
 list_cases() { declare -F | sed -n 's/^declare -f case_//p'; }

@@ -1,6 +1,8 @@
 // MS-DOS only: the key wait, with the keyboard services 0Bh (is a keystroke
-// waiting?) and 0Ch (flush the type-ahead, then write a character). Without
-// the console as standard input there is nobody to wait for.
+// waiting?) and 0Ch (flush the type-ahead, then write a character). The wait
+// is held only at the console: with standard input elsewhere it would never
+// end, and with standard output elsewhere (a file, a pipe of a batch file) the
+// prompt went where nobody sees it.
 #include "platform/dos/dos.h"
 #include "platform/platform.h"
 
@@ -8,15 +10,18 @@ namespace platform {
 
 namespace {
 
-// IOCTL 4400h: the device information word of standard input.
+// IOCTL 4400h: the device information word of a handle.
 constexpr uint16_t isDevice = 0x80;
 constexpr uint16_t isConsoleInput = 0x01;
+constexpr uint16_t isConsoleOutput = 0x02;
 
-bool inputIsConsole() {
-    dos::Registers r{0x4400, 0, 0, 0, 0, 0};
+bool handleIsConsole(uint16_t handle, uint16_t consoleBit) {
+    dos::Registers r{0x4400, handle, 0, 0, 0, 0};
     if (!dos::callDos(r)) return false;
-    return (r.dx & (isDevice | isConsoleInput)) == (isDevice | isConsoleInput);
+    return (r.dx & (isDevice | consoleBit)) == (isDevice | consoleBit);
 }
+
+bool waitIsSeen() { return handleIsConsole(0, isConsoleInput) && handleIsConsole(1, isConsoleOutput); }
 
 }  // namespace
 
@@ -41,7 +46,7 @@ void breakOnCtrlC() {
 // the file instead, and a wait at the end would never end.
 bool keyPressed() {
     // An interrupt ends the wait: the run stops next, nobody waits for a key.
-    if (zavInterruption != 0 || !inputIsConsole()) return true;
+    if (zavInterruption != 0 || !waitIsSeen()) return true;
     dos::Registers r{0x0B00, 0, 0, 0, 0, 0};
     dos::callDos(r);
     if ((r.ax & 0xFF) == 0) return false;
@@ -50,7 +55,7 @@ bool keyPressed() {
 }
 
 void discardKeys() {
-    if (!inputIsConsole()) return writeConsole("\r", 1);
+    if (!waitIsSeen()) return writeConsole("\r", 1);
     // 0Ch with AL = 06h empties the type-ahead, then writes DL to standard
     // output as function 06h does: the carriage return.
     dos::Registers r{0x0C06, 0, 0, '\r', 0, 0};

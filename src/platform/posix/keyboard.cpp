@@ -1,7 +1,10 @@
 // POSIX only: the key wait. On a terminal the wait puts the terminal into
 // non-canonical, no-echo mode, so that one key (not a whole line) ends it and
 // nothing typed shows; the mode it had is put back on every way out, an
-// interrupt included. Without a terminal there is nobody to wait for.
+// interrupt included. The wait is held only when standard input and standard
+// output are both terminals: without one there is nobody to wait for, and a
+// prompt that went into a file or a pipe (zav /S > list.txt) is seen by
+// nobody.
 #include "platform/platform.h"
 #include "platform/posix/posix.h"
 
@@ -81,10 +84,12 @@ bool waitForInput(int timeoutMs) {
     }
 }
 
+bool waitIsSeen() { return isatty(STDIN_FILENO) && isatty(STDOUT_FILENO); }
+
 }  // namespace
 
 bool keyPressed() {
-    if (!isatty(STDIN_FILENO)) return true;
+    if (!waitIsSeen()) return true;
     // The key mode stays on until discardKeys, so that the rest of a key that
     // sends several bytes is not echoed before it is discarded.
     if (!enterKeyMode()) return true;
@@ -93,7 +98,7 @@ bool keyPressed() {
 }
 
 void discardKeys() {
-    if (isatty(STDIN_FILENO)) {
+    if (waitIsSeen()) {
         tcflush(STDIN_FILENO, TCIFLUSH);
         // The bytes of one key (a cursor key sends three) may arrive a moment
         // apart; they all go.

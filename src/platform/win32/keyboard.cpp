@@ -1,5 +1,7 @@
-// Windows only: the key wait on the console. Without a console there is
-// nobody to wait for.
+// Windows only: the key wait on the console. It is held only when standard
+// input and standard output are both the console: without one there is
+// nobody to wait for, and a prompt written into a file or a pipe is seen by
+// nobody.
 #include "platform/platform.h"
 
 #include <windows.h>
@@ -12,10 +14,12 @@ namespace {
 // feel at once, long enough not to keep a core busy.
 constexpr DWORD keyPollMilliseconds = 20;
 
-bool inputIsConsole() {
+bool isConsole(DWORD standardHandle) {
     DWORD mode;
-    return GetConsoleMode(GetStdHandle(STD_INPUT_HANDLE), &mode) != 0;
+    return GetConsoleMode(GetStdHandle(standardHandle), &mode) != 0;
 }
+
+bool waitIsSeen() { return isConsole(STD_INPUT_HANDLE) && isConsole(STD_OUTPUT_HANDLE); }
 
 // A keystroke as DOS counts one: a key pressed down, other than a shift or
 // lock key alone. Keys let go, mouse, focus and size events are none.
@@ -56,16 +60,15 @@ bool keystrokeWaiting() {
 
 }  // namespace
 
-// Without a console (a pipe, a file) there is nobody to wait for.
 bool keyPressed() {
-    if (!inputIsConsole()) return true;
+    if (!waitIsSeen()) return true;
     if (keystrokeWaiting()) return true;
     Sleep(keyPollMilliseconds);
     return keystrokeWaiting();
 }
 
 void discardKeys() {
-    if (inputIsConsole()) FlushConsoleInputBuffer(GetStdHandle(STD_INPUT_HANDLE));
+    if (waitIsSeen()) FlushConsoleInputBuffer(GetStdHandle(STD_INPUT_HANDLE));
     writeConsole("\r", 1);
 }
 

@@ -26,11 +26,12 @@ namespace {
 const std::string prompt = "Press any key to continue ";
 
 // The program on the slave side of a fresh pseudo-terminal, as its controlling
-// terminal and its standard input, output and error. The test keeps the slave
-// open too, to read the terminal's mode after the program has ended.
+// terminal and its standard input, output and error (standard output, given
+// a descriptor, goes there instead). The test keeps the slave open too, to
+// read the terminal's mode after the program has ended.
 class PtyProgram {
 public:
-    PtyProgram(const TempTree& tree, const std::vector<std::string>& args) {
+    PtyProgram(const TempTree& tree, const std::vector<std::string>& args, int output = -1) {
         master_ = posix_openpt(O_RDWR | O_NOCTTY);
         if (master_ < 0 || grantpt(master_) != 0 || unlockpt(master_) != 0) return;
         std::string slaveName = ptsname(master_);
@@ -46,7 +47,7 @@ public:
         int tty = open(slaveName.c_str(), O_RDWR);  // becomes the controlling terminal
         if (tty < 0 || chdir(dir.c_str()) != 0) _exit(120);
         dup2(tty, 0);
-        dup2(tty, 1);
+        dup2(output >= 0 ? output : tty, 1);
         dup2(tty, 2);
         for (int fd = 3; fd < 64; ++fd) close(fd);
         execve(vectors.argv[0], vectors.argv.data(), vectors.envp.data());
@@ -184,6 +185,50 @@ TEST(KeyWait, AnInterruptDuringTheWaitRestoresTheTerminal) {
         EXPECT_TRUE(WIFSIGNALED(status)) << c.what;
         if (WIFSIGNALED(status)) EXPECT_EQ(WTERMSIG(status), c.endedBy) << c.what;
         EXPECT_EQ(program.localModes() & keyModeBits, keyModeBits) << c.what;
+    }
+}
+
+// At a terminal, a prompt that goes into a file or a pipe is seen by nobody:
+// the run goes on as if a key had been pressed, writes the same bytes, and
+// leaves the terminal alone (zav /S > list.txt; an Error of a run whose
+// output a script reads).
+TEST(KeyWait, AtATerminalNothingIsAwaitedWhileStandardOutputGoesElsewhere) {
+    for (bool intoPipe : {false, true}) {
+        for (const char* args : {"/X", "/S"}) {
+            SCOPED_TRACE(std::string(args) + (intoPipe ? " | reader" : " > file"));
+            TempTree tree;
+            int ends[2] = {-1, -1};
+            if (intoPipe) {
+                ASSERT_EQ(pipe(ends), 0);
+            } else {
+                ends[1] = open(tree.path("list.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+                ASSERT_GE(ends[1], 0);
+            }
+            PtyProgram program(tree, {args}, ends[1]);
+            close(ends[1]);
+            ASSERT_TRUE(program.started());
+            std::string out;
+            int status = -1;
+            for (int waited = 0; status == -1 && waited < 5000; waited += 100) {
+                status = program.waitForEnd(100);
+                if (!intoPipe) continue;
+                char buffer[4096];
+                struct pollfd p = {ends[0], POLLIN, 0};
+                while (poll(&p, 1, 0) > 0) {
+                    ssize_t n = read(ends[0], buffer, sizeof buffer);
+                    if (n <= 0) break;
+                    out.append(buffer, static_cast<size_t>(n));
+                }
+            }
+            if (intoPipe) close(ends[0]);
+            if (!intoPipe) out = readFile(tree.path("list.txt"));
+            ASSERT_NE(status, -1) << "it waited for a key: " << out;
+            ASSERT_TRUE(WIFEXITED(status));
+            EXPECT_EQ(WEXITSTATUS(status), args[1] == 'X' ? 129 : 0);
+            EXPECT_NE(out.find("\n" + prompt + "\r" + std::string(25, ' ') + "\r"), std::string::npos) << out;
+            EXPECT_EQ(program.output().find(prompt), std::string::npos) << "the terminal got the prompt";
+            EXPECT_EQ(program.localModes() & keyModeBits, keyModeBits);
+        }
     }
 }
 
