@@ -105,6 +105,16 @@ void reportUnrecognized(char letter) {
     runState.runMode = RunMode::Help;
 }
 
+// Any other long option: named whole, since "--verbose" read as the switch
+// "-" would tell its user nothing.
+void reportUnknownOption(const CommandText& parameter) {
+    LongText text;
+    text.assign("unknown option ");
+    text.append(parameter);
+    reportMessage(MessageKind::Error, text);
+    runState.runMode = RunMode::Help;
+}
+
 void actOnSwitch(const CurrentSwitch& current) {
     // The two long options every command-line tool of the other hosts knows.
     if (current.parameter.equals("--help")) {
@@ -113,6 +123,10 @@ void actOnSwitch(const CurrentSwitch& current) {
     }
     if (current.parameter.equals("--version")) {
         runState.runMode = RunMode::ShowVersion;
+        return;
+    }
+    if (current.parameter.size() > 2 && current.switchChar == '-' && current.switchLetter == '-') {
+        reportUnknownOption(current.parameter);
         return;
     }
     char letter = current.switchLetter;

@@ -50,10 +50,20 @@ TEST(HelpScreen, LongOptionsForHelpAndVersion) {
         EXPECT_EQ(result.exitCode, 0) << c.args[0];
         EXPECT_EQ(result.err, "") << c.args[0];
     }
-    // Only the whole word: anything else after "--" is the switch "-".
-    auto result = tree.zav({"--helpme"});
-    EXPECT_EQ(result.out, errorLines("Unrecognized command switch \"-\"") + helpScreen());
-    EXPECT_EQ(result.exitCode, 129);
+    // Any other long option is named as it was given, with the usage screen
+    // after it; "--" alone is still the switch "-".
+    HelpValues noMacro;
+    noMacro.createMacro = false;
+    for (const Case& c : std::vector<Case>{
+             {{"--verbose", "FOO.PAS"}, errorLines("unknown option --verbose") + helpScreen()},
+             {{"--helpme"}, errorLines("unknown option --helpme") + helpScreen()},
+             {{"/Q-", "--Version", "/X"}, errorLines("unknown option --Version") + helpScreen(noMacro)},
+             {{"--"}, errorLines("Unrecognized command switch \"-\"") + helpScreen()},
+         }) {
+        auto result = tree.zav(c.args);
+        EXPECT_EQ(result.out, c.out) << c.args[0];
+        EXPECT_EQ(result.exitCode, 129) << c.args[0];
+    }
 }
 
 TEST(HelpScreen, ShowsTheSwitchesGivenBeforeTheHelpRequest) {
