@@ -22,6 +22,19 @@ void reportMessage(MessageKind kind, const char* text, int length) {
     if (config.pauseOnError) waitForKey();
 }
 
+void reportNotFound(const char* name, int length) {
+    LongText text;
+    FileName full;
+    if (!platform::expandFullPath(name, length, full)) {
+        // Looked for under a name cut short, it could not be found.
+        platform::describeLongName(name, length, text);
+    } else if (!platform::explainUnreachableName(name, length, " cannot be found", text)) {
+        text.assign(name, length);
+        text.append(" cannot be found");
+    }
+    reportMessage(MessageKind::Error, text);
+}
+
 void reportInterrupted(int signalNumber) {
     writeOut("ZAV Error:  Run interrupted");
     writeLineEnd();

@@ -13,14 +13,11 @@ inline void reportMessage(MessageKind kind, const char* text) {
 template <int N>
 void reportMessage(MessageKind kind, const Text<N>& text) { reportMessage(kind, text.data(), text.size()); }
 
-// The Error: name + " cannot be found".
+// The Error: name + " cannot be found", and why where the platform can tell
+// (a full name too long for a file name, a host path on no drive).
+void reportNotFound(const char* name, int length);
 template <int N>
-void reportNotFound(const Text<N>& name) {
-    LongText text;
-    text.assign(name);
-    text.append(" cannot be found");
-    reportMessage(MessageKind::Error, text);
-}
+void reportNotFound(const Text<N>& name) { reportNotFound(name.data(), name.size()); }
 
 // Prompts on a line of its own and waits for a key, then blanks the prompt.
 void waitForKey();

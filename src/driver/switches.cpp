@@ -51,8 +51,7 @@ void reportSwitchError(const char* text) {
 // A name cut to fit would name another file, or none.
 void reportNameTooLong(const char* given, int length) {
     LongText text;
-    text.assign("Name longer than 79 characters: ");
-    text.append(given, length);
+    platform::describeLongName(given, length, text);
     reportMessage(MessageKind::Error, text);
 }
 
@@ -71,7 +70,14 @@ bool takeFileName(const CurrentSwitch& current, FileName& name, const char* defa
     bool fits = !current.argumentCut;
     if (defaultExtension) fits = addDefaultExtension(name, defaultExtension) && fits;
     if (fits) return true;
-    reportNameTooLong(current.parameter.data() + 2, current.parameter.size() - 2);
+    // The name as it would have been looked for, its extension added.
+    LongText given;
+    given.assign(current.parameter.data() + 2, current.parameter.size() - 2);
+    if (defaultExtension && !given.contains('.')) {
+        given.append('.');
+        given.append(defaultExtension);
+    }
+    reportNameTooLong(given.data(), given.size());
     runState.runMode = RunMode::Help;
     return false;
 }
@@ -223,6 +229,18 @@ void checkSourceDrive() {
     reportMessage(MessageKind::Error, text);
 }
 
+// A FILE that is not there may be one its user named as a host path that
+// lies on no drive (or beyond a drive's root): say so, rather than run the
+// compiler on a name that cannot be the file meant.
+void checkSourceReachable(const CurrentSwitch& current) {
+    if (runState.runMode == RunMode::ShowDefaults || runState.exitCode >= 128) return;
+    if (platform::entryExists(runState.sourceFile, platform::attrEveryEntry)) return;
+    LongText text;
+    if (!platform::explainUnreachableName(current.parameter.data(), current.parameter.size(), " cannot be found", text))
+        return;
+    reportMessage(MessageKind::Error, text);
+}
+
 // FILE as a full path, split into the parts behind $F $D $P $N $E.
 void settleSourceFile(const CurrentSwitch& current) {
     if (current.parameter.empty()) {
@@ -247,6 +265,7 @@ void settleSourceFile(const CurrentSwitch& current) {
         if (config.guessExtension && !runState.specialExtGiven) guessSourceExtension();
     }
     checkSourceDrive();
+    checkSourceReachable(current);
 }
 
 }  // namespace

@@ -35,6 +35,25 @@ constexpr int nameCapacity = FileName::capacity + 1;
 // holds a NUL of its own: cut there, it would name another file.
 bool terminatedName(const FileName& name, char (&out)[nameCapacity]);
 
+// Room for a full DOS name of any length the host can give, with its NUL.
+#ifdef ZAV_MSDOS
+constexpr int fullNameCapacity = 330;
+#else
+constexpr int fullNameCapacity = 4608;
+#endif
+
+// Full-path expansion, as expandFullPath does it, at any length up to the
+// capacity (NUL-terminated): its length, or -1 when it does not fit.
+int fullDosName(const char* name, int length, char* out, int capacity);
+
+// Appends what the user does to make a drive of the DOS directory, so that a
+// file below it gets a shorter name: ZAV_DRIVES on POSIX, subst elsewhere.
+// False, with nothing appended, when the host can tell nothing of use.
+bool appendNearerDrive(LongText& text, const char* dosDirectory, int length);
+// The subst form of it, the same on the hosts whose drives are the system's
+// own (names.cpp).
+bool appendSubstAdvice(LongText& text, const char* dosDirectory, int length);
+
 // ---- Files --------------------------------------------------------------------
 
 constexpr intptr_t noHandle = -1;

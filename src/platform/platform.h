@@ -72,6 +72,21 @@ void readEnvironment(const char* name, LongText& value);
 // out holds its first 79 characters.
 bool expandFullPath(const char* name, int length, FileName& out);
 
+// What to tell the user about a name that leads to no file, where the host can
+// tell more than that: on POSIX, when the host path the name most likely
+// stands for (one that begins with "/", or whose ".." steps climb above its
+// drive's root) lies on no drive, or on another drive than the name says.
+// Sets `message` to the name as given, `what` (" cannot be found"), and why,
+// with what to do; false, and `message` untouched, when the name is what it
+// says (always on the hosts whose names are the system's own).
+bool explainUnreachableName(const char* name, int length, const char* what, LongText& message);
+
+// The Error for a name whose full DOS name is longer than a file name holds:
+// "Name longer than 79 characters: ", that full name (shortened in the
+// middle where the message needs the room), and, where it helps, how to make
+// a drive nearer to the file, which would give it a shorter name.
+void describeLongName(const char* name, int length, LongText& message);
+
 // Directory search: true when an entry matches the name under the DOS attribute
 // mask (0x10 admits directories, 0x08 volume labels; plain files always match).
 constexpr int attrDirectory = 0x10;

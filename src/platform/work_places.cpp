@@ -2,10 +2,13 @@
 // Truly host-independent: what each host refuses, and why, is its own
 // work_files.cpp's.
 #include "platform/host.h"
+#include "platform/platform.h"
 
 namespace platform::host {
 
 void describeMissingDirectory(LongText& problem, const FileName& dosName) {
+    // A host path typed as the user knows it may lie on no drive at all.
+    if (explainUnreachableName(dosName.data(), dosName.size(), " cannot be written", problem)) return;
     problem.assign(dosName);
     problem.append(" cannot be written: its directory does not exist");
 }

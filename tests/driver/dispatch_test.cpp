@@ -31,8 +31,10 @@ TEST(Dispatch, ACurrentDirectoryOnNoDriveIsAnError) {
     tree.write("elsewhere/ZAV.DAT", ".PAS tpc $F >$O\n");
     tree.write("elsewhere/ZAV", zavtest::readFile(zavtest::zavBinary()), true);
     const std::string program = tree.read("elsewhere/ZAV");
-    const std::string error = "Current directory \"" + zavtest::canonical(tree.path("elsewhere")) +
-                              "\" is on no drive of ZAV_DRIVES";
+    // With the host root as a drive beside the others, every host path is nameable.
+    const std::string root = zavtest::canonical(tree.root());
+    const std::string error = "Current directory \"" + root + "/elsewhere\" is on no drive; map one: ZAV_DRIVES=\"C=" +
+                              root + "/work;E=" + root + "/e;D=/\"";
     auto zav = [&](const std::vector<std::string>& args) {
         zavtest::Run spec;
         spec.args = args;

@@ -88,24 +88,30 @@ TEST_F(SourceFileCompile, AFileOnADriveThatDoesNotExistIsReportedAndNothingRuns)
 }
 
 // A name cut to the 79 characters of a DOS name would be another file, or
-// none: a FILE whose full name does not fit is an Error naming it as given,
-// and nothing runs. The full name "C:\WORK\" and 71 characters fits.
+// none: a FILE whose full name does not fit is an Error that shows that full
+// name and, where it helps, the drive that would give it a shorter one (the
+// current directory); nothing runs. The full name "C:\WORK\" and 71
+// characters fits. With the drive it proposes, the file is compiled.
 TEST_F(SourceFileCompile, AFileNameLongerThan79CharactersIsAnError) {
-    const std::string tooLong = "Name longer than 79 characters: ";
+    const std::string root = zavtest::canonical(tree.root());
+    const std::string tooLong = "Name longer than 79 characters: C:\\WORK\\";
+    const std::string nearer =
+        "; map a drive nearer to it: ZAV_DRIVES=\"C=" + root + ";E=" + root + "/E;D=" + root + "/WORK\"";
     struct Case {
         std::string file;
         std::string error;   // none: it is compiled
     } cases[] = {
         {std::string(67, 'y') + ".pas", ""},
-        {std::string(68, 'y') + ".pas", tooLong + std::string(68, 'y') + ".pas"},
+        {std::string(68, 'y') + ".pas", tooLong + std::string(68, 'Y') + ".PAS" + nearer},
         {"sub/" + std::string(63, 's') + ".pas", ""},
-        {"sub/" + std::string(64, 's') + ".pas", tooLong + "sub/" + std::string(64, 's') + ".pas"},
-        // The parameter itself keeps the 127 characters of a DOS command tail.
-        {std::string(150, 'x') + ".pas", tooLong + std::string(127, 'x')},
+        {"sub/" + std::string(64, 's') + ".pas", tooLong + "SUB\\" + std::string(64, 'S') + ".PAS" + nearer},
+        // The parameter itself keeps the 127 characters of a DOS command tail;
+        // no drive gives that a name of 79.
+        {std::string(150, 'x') + ".pas", tooLong + std::string(127, 'X')},
         // Without an extension the dot that marks it must fit as well; with
         // it the name fits, but no guessed extension does.
         {std::string(70, 'n'), "No matching command line found for extension \"\""},
-        {std::string(71, 'n'), tooLong + std::string(71, 'n')},
+        {std::string(71, 'n'), tooLong + std::string(71, 'N') + nearer},
     };
     tree.makeDirectory("WORK/sub");
     for (const Case& c : cases) {
@@ -122,6 +128,16 @@ TEST_F(SourceFileCompile, AFileNameLongerThan79CharactersIsAnError) {
         EXPECT_EQ(result.exitCode, 129);
         EXPECT_FALSE(tree.exists("ran.txt"));
     }
+
+    const std::string file = "sub/" + std::string(64, 's') + ".pas";
+    zavtest::Run spec;
+    spec.args = {"/P-", "/Q-", file};
+    spec.env = {{"PATH", zavtest::programPath(tree)},
+                {"ZAV_DRIVES", "C=" + root + ";E=" + root + "/E;D=" + root + "/WORK"}};
+    spec.cwd = tree.path("WORK");
+    auto result = zavtest::run(spec);
+    EXPECT_EQ(result.exitCode, 0) << result.out;
+    EXPECT_EQ(ran(), "tpc\n/q\n" + tree.path("WORK/" + file) + "\n");
 }
 
 }  // namespace

@@ -49,26 +49,28 @@ TEST(SwitchErrors, EachReportsItsErrorThenTheUsageScreen) {
 }
 
 // A file-name argument cut to the 79 characters of a DOS name would name
-// another file: the Error shows the argument as given (the parameter keeps the
-// 127 characters of a DOS command tail), the default extension counting too.
+// another file: the Error shows the full DOS name built from the argument (the
+// parameter keeps the 127 characters of a DOS command tail), the default
+// extension counting too. A drive nearer to it would not help these names.
 TEST(SwitchErrors, AFileNameArgumentLongerThan79Characters) {
     DosTree tree;
-    const std::string tooLong = "Name longer than 79 characters: ";
+    const std::string tooLong = "Name longer than 79 characters: C:\\";
     for (const ErrorCase& c : std::vector<ErrorCase>{
-             {{"/O" + std::string(80, 'o'), "FOO.PAS"}, tooLong + std::string(80, 'o')},
-             {{"/M" + std::string(80, 'm'), "FOO.PAS"}, tooLong + std::string(80, 'm')},
-             {{"/O" + std::string(200, 'o'), "FOO.PAS"}, tooLong + std::string(125, 'o')},
-             {{"/R" + std::string(80, 'r'), "FOO.PAS"}, tooLong + std::string(80, 'r')},
-             {{"/R" + std::string(76, 'r'), "FOO.PAS"}, tooLong + std::string(76, 'r')},   // with .DAT: 80
-             {{"/C" + std::string(76, 'c')}, tooLong + std::string(76, 'c')},               // with .EXE: 80
+             {{"/O" + std::string(80, 'o'), "FOO.PAS"}, tooLong + std::string(80, 'O')},
+             {{"/M" + std::string(80, 'm'), "FOO.PAS"}, tooLong + std::string(80, 'M')},
+             {{"/O" + std::string(200, 'o'), "FOO.PAS"}, tooLong + std::string(125, 'O')},
+             {{"/R" + std::string(80, 'r'), "FOO.PAS"}, tooLong + std::string(80, 'R') + ".DAT"},
+             {{"/R" + std::string(76, 'r'), "FOO.PAS"}, tooLong + std::string(76, 'R') + ".DAT"},
+             {{"/C" + std::string(76, 'c')}, tooLong + std::string(76, 'C') + ".EXE"},
          }) {
         auto result = tree.zav(c.args);
         EXPECT_EQ(result.out, errorLines(c.message) + helpScreen()) << c.args[0];
         EXPECT_EQ(result.exitCode, 129) << c.args[0];
     }
-    // 79 characters with the extension still fit: the file is looked for.
+    // 79 characters with the extension fit the argument, so no switch error;
+    // its full name with drive and root does not, so the file cannot be found.
     auto result = tree.zav({"/P-", "/R" + std::string(75, 'r'), "FOO.PAS"});
-    EXPECT_EQ(result.out, errorLines(std::string(75, 'r') + ".DAT cannot be found", false));
+    EXPECT_EQ(result.out, errorLines(tooLong + std::string(75, 'R') + ".DAT", false));
     EXPECT_EQ(result.exitCode, 129);
 }
 

@@ -161,7 +161,7 @@ TEST_F(Switches, ErrorAndMacroFileNamesWaitForTheLaterResolution) {
     // The parameter keeps 127 characters; a name of more than 79 would name
     // another file, so it is a switch error.
     std::string out = parse({"/O" + std::string(300, 'o'), "X.PAS"});
-    EXPECT_EQ(out, "ZAV Error:  Name longer than 79 characters: " + std::string(125, 'o') + "\n\a");
+    EXPECT_EQ(out, "ZAV Error:  Name longer than 79 characters: C:\\WORK\\" + std::string(125, 'O') + "\n\a");
     EXPECT_EQ(runState.runMode, RunMode::Help);
     EXPECT_EQ(runState.paramIndex, 2);
 }
@@ -253,7 +253,7 @@ TEST_F(SourceFile, AnOverlongParameterIsAnErrorAndNothingBreaks) {
     // is an Error, the parts are still taken from what is left.
     std::string name(300, 'a');
     std::string full = ("C:\\WORK\\" + std::string(300, 'A')).substr(0, 79);
-    EXPECT_EQ(parse({name}), "ZAV Error:  Name longer than 79 characters: " + std::string(127, 'a') + "\n\a");
+    EXPECT_EQ(parse({name}), "ZAV Error:  Name longer than 79 characters: C:\\WORK\\" + std::string(127, 'A') + "\n\a");
     EXPECT_EQ(runState.exitCode, 129);
     EXPECT_EQ(runState.runMode, RunMode::Compile);
     EXPECT_EQ(text(runState.sourceFile), full);

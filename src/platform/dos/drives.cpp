@@ -49,11 +49,13 @@ bool holdsWildcard(const char* name) {
 
 }  // namespace
 
-bool expandFullPath(const char* name, int length, FileName& out) {
-    out.clear();
+namespace {
+
+// The whole expansion of the name, in `expansion`: its length, or -1.
+int expandWhole(const char* name, int length) {
     if (length < 0) length = 0;
     if (length > 255) length = 255;
-    if (std::memchr(name, '\0', static_cast<size_t>(length))) return false;
+    if (std::memchr(name, '\0', static_cast<size_t>(length))) return -1;
 
     int p = 0;
     char letter;
@@ -66,14 +68,25 @@ bool expandFullPath(const char* name, int length, FileName& out) {
 
     int dirLength;
     const char* dir = currentDirectoryOf(letter, dirLength);
-    int n = joinFullPath(letter, dir, dirLength, name + p, length - p, true, expansion, workCapacity);
+    return joinFullPath(letter, dir, dirLength, name + p, length - p, true, expansion, workCapacity);
+}
+
+}  // namespace
+
+bool expandFullPath(const char* name, int length, FileName& out) {
+    out.clear();
+    int n = expandWhole(name, length);
     if (n < 0) return false;
     out.assign(expansion, n);
     return n <= FileName::capacity;
 }
 
+// The names given are the system's own: they mean what they say.
+bool explainUnreachableName(const char*, int, const char*, LongText&) { return false; }
+
 // IOCTL 4409h asks about the drive without touching its disk: a drive DOS
 // does not know is error 0Fh; any other answer is a drive that exists.
+
 bool driveExists(char letter) {
     letter = upcaseChar(letter);
     if (letter < 'A' || letter > 'Z') return false;
@@ -98,6 +111,18 @@ bool entryExists(const FileName& dosName, int attributeMask) {
 }  // namespace platform
 
 namespace platform::host {
+
+int fullDosName(const char* name, int length, char* out, int capacity) {
+    int n = expandWhole(name, length);
+    if (n < 0 || n + 1 > capacity) return -1;
+    std::memcpy(out, expansion, static_cast<size_t>(n));
+    out[n] = '\0';
+    return n;
+}
+
+bool appendNearerDrive(LongText& text, const char* dosDirectory, int length) {
+    return appendSubstAdvice(text, dosDirectory, length);
+}
 
 // DOS's own resolution sees through SUBST and JOIN.
 bool sameHostFile(const FileName& a, const FileName& b) {

@@ -43,6 +43,8 @@ int currentDosLength = 0;
 // The host directory that currentDos stands for, without a trailing "/".
 char currentHost[hostPathCapacity];
 int currentHostLength = 0;
+// Whether the host's current directory lies on a drive at all.
+bool currentOnDrive = false;
 
 
 bool sameIgnoringCase(const char* a, const char* b, int n) {
@@ -110,6 +112,22 @@ void parseMappingEntry(const char* entry, int length) {
     text.append("\" of drive ");
     text.append(letter);
     text.append(": not found, drive ignored");
+    struct stat info;
+    if (stat(dir, &info) == 0 || errno != ENOENT) {
+        warn(text);
+        return;
+    }
+    // A shell leaves "~" alone inside quotes and after "=": making that
+    // directory would not make the one meant.
+    if (dir[0] == '~') {
+        text.append("; write $HOME for ~, which the shell does not replace there");
+        warn(text);
+        return;
+    }
+    // The work drive of the built-in names holds the error files, which are
+    // nobody else's business.
+    text.append(letter == 'E' ? "; make it with: mkdir -p -m 700 " : "; make it with: mkdir -p ");
+    appendShellWord(text, dir, dirLength);
     warn(text);
 }
 
@@ -205,6 +223,7 @@ bool literalDosName(const char* path, int length, char* out, int capacity) {
 }
 
 void setCurrentDirectory() {
+    currentOnDrive = false;
     currentDosLength = 0;
     currentHostLength = 0;
     currentHost[0] = '\0';
@@ -232,10 +251,15 @@ void setCurrentDirectory() {
         // gave relative to here land somewhere else.
         text.assign("Current directory \"");
         text.append(cwd);
-        text.append("\" is on no drive of ZAV_DRIVES");
+        text.append("\" is on no drive; map one: ");
+        // The host root keeps every other host path nameable as well, when
+        // this one's name fits below it.
+        if (length + 2 <= FileName::capacity) appendMappingAdvice(text, "", 0);
+        else appendMappingAdvice(text, cwd, length);
         reportNotice(true, text);
         return;
     }
+    currentOnDrive = true;
     currentDrive = dos[0];
     currentDosLength = static_cast<int>(std::strlen(dos + 3));
     std::memcpy(currentDos, dos + 3, static_cast<size_t>(currentDosLength) + 1);
@@ -306,6 +330,22 @@ bool inCurrentDirectory(const char* dos, int n) {
 }
 
 }  // namespace
+
+bool namedDrive(int index, char& letter, const char*& directory, int& length) {
+    if (index < 0 || index >= namedCount) return false;
+    letter = namingOrder[index];
+    const Drive& d = drives[letter - 'A'];
+    directory = d.dir;
+    length = d.length;
+    return true;
+}
+
+bool currentPlace(char& letter, const char*& directory, int& length) {
+    letter = currentDrive;
+    directory = currentHost;
+    length = currentHostLength;
+    return currentOnDrive;
+}
 
 void loadDrives() {
     for (Drive& d : drives) d.mapped = false;
@@ -430,6 +470,16 @@ bool entryExists(const FileName& dosName, int attributeMask) {
 bool driveExists(char letter) { return posix::driveOf(letter) != nullptr; }
 
 }  // namespace platform
+
+namespace platform::host {
+
+int fullDosName(const char* name, int length, char* out, int capacity) {
+    int n = 0;
+    if (length < 0 || length > 1024) return -1;
+    return posix::expandDos(name, length, true, out, capacity, n) ? n : -1;
+}
+
+}  // namespace platform::host
 
 namespace platform::posix {
 

@@ -36,6 +36,23 @@ bool dosNameOf(const char* hostPath, char* out, int capacity);
 // none for anybody else.
 void makeUsersAlone(int fd);
 
+// The drives in force, in the order they were named: the letter and the host
+// directory (canonical, without a trailing "/"; empty for the host root) of
+// the one at `index`, from 0; false beyond the last.
+bool namedDrive(int index, char& letter, const char*& directory, int& length);
+
+// The current drive and the host directory its current directory stands
+// for; false when the host's current directory lies on no drive.
+bool currentPlace(char& letter, const char*& directory, int& length);
+
+// Appends ZAV_DRIVES="..." as it would name the drives in force and, after
+// them, a new drive on the host directory, under the first free letter (from
+// C); the directory alone when every letter is taken.
+void appendMappingAdvice(LongText& text, const char* directory, int length);
+
+// Appends the text as one word of a shell command, quoted where it needs it.
+void appendShellWord(LongText& text, const char* word, int length);
+
 // Keeps a start-up Warning or Error until the driver takes it (takeStartupNotice).
 void reportNotice(bool isError, const LongText& text);
 

@@ -41,17 +41,15 @@ const char* currentDirectoryOf(char letter, int& length) {
 
 // A name of no drive (a share, \\SERVER\SHARE\...), or any name while the
 // process stands in such a directory: the system expands it, and only the
-// case of a to z is ours to change.
-bool expandOnHost(const char* name, int length, FileName& out) {
-    out.clear();
+// case of a to z is ours to change. The length of the expansion, or -1.
+int expandOnHost(const char* name, int length) {
     char given[1025];
     std::memcpy(given, name, static_cast<size_t>(length));
     given[length] = '\0';
     DWORD n = GetFullPathNameA(given, sizeof expansion, expansion, nullptr);
-    if (n == 0 || n >= sizeof expansion) return false;
-    out.assign(expansion, static_cast<int>(n));
-    upcaseInPlace(out);
-    return n <= FileName::capacity;
+    if (n == 0 || n >= sizeof expansion) return -1;
+    for (DWORD i = 0; i < n; ++i) expansion[i] = upcaseChar(expansion[i]);
+    return static_cast<int>(n);
 }
 
 // Wildcards would let the search find a name that no file has; they are
@@ -67,14 +65,13 @@ bool admittedBy(DWORD attributes, int mask) {
     if (attributes & FILE_ATTRIBUTE_DIRECTORY) dos |= attrDirectory;
     return (dos & ~mask) == 0;
 }
-}  // namespace
 
-bool expandFullPath(const char* name, int length, FileName& out) {
-    out.clear();
+// The whole expansion of the name, in `expansion`: its length, or -1.
+int expandWhole(const char* name, int length) {
     if (length < 0) length = 0;
     if (length > 1024) length = 1024;
-    if (std::memchr(name, '\0', static_cast<size_t>(length))) return false;
-    if (length >= 2 && isPathSeparator(name[0]) && isPathSeparator(name[1])) return expandOnHost(name, length, out);
+    if (std::memchr(name, '\0', static_cast<size_t>(length))) return -1;
+    if (length >= 2 && isPathSeparator(name[0]) && isPathSeparator(name[1])) return expandOnHost(name, length);
 
     int p = 0;
     char letter;
@@ -83,18 +80,26 @@ bool expandFullPath(const char* name, int length, FileName& out) {
         p = 2;
     } else {
         DWORD n = GetCurrentDirectoryA(sizeof currentDirectory, currentDirectory);
-        if (n < 2 || n >= sizeof currentDirectory || currentDirectory[1] != ':')
-            return expandOnHost(name, length, out);
+        if (n < 2 || n >= sizeof currentDirectory || currentDirectory[1] != ':') return expandOnHost(name, length);
         letter = upcaseChar(currentDirectory[0]);
     }
 
     int dirLength;
     const char* dir = currentDirectoryOf(letter, dirLength);
-    int n = joinFullPath(letter, dir, dirLength, name + p, length - p, true, expansion, workCapacity);
+    return joinFullPath(letter, dir, dirLength, name + p, length - p, true, expansion, workCapacity);
+}
+}  // namespace
+
+bool expandFullPath(const char* name, int length, FileName& out) {
+    out.clear();
+    int n = expandWhole(name, length);
     if (n < 0) return false;
     out.assign(expansion, n);
     return n <= FileName::capacity;
 }
+
+// The names given are the system's own: they mean what they say.
+bool explainUnreachableName(const char*, int, const char*, LongText&) { return false; }
 
 bool driveExists(char letter) {
     letter = upcaseChar(letter);
@@ -124,6 +129,18 @@ bool entryExists(const FileName& dosName, int attributeMask) {
 }  // namespace platform
 
 namespace platform::host {
+
+int fullDosName(const char* name, int length, char* out, int capacity) {
+    int n = expandWhole(name, length);
+    if (n < 0 || n + 1 > capacity) return -1;
+    std::memcpy(out, expansion, static_cast<size_t>(n));
+    out[n] = '\0';
+    return n;
+}
+
+bool appendNearerDrive(LongText& text, const char* dosDirectory, int length) {
+    return appendSubstAdvice(text, dosDirectory, length);
+}
 
 // Links and substituted drives may give one file two names.
 bool sameHostFile(const FileName& a, const FileName& b) {

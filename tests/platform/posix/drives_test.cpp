@@ -5,6 +5,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdlib>
+
 #include "platform/platform.h"
 #include "platform/posix/posix.h"
 #include "support/in_process.h"
@@ -133,22 +135,44 @@ TEST_F(DrivesTest, GivesHostPathsOfTheEnvironmentAsDosNames) {
     EXPECT_EQ(environment("TMP").size(), 255u);
 }
 
+// A directory that is not there gets the command that makes it: private for
+// E, the work drive of the built-in names, quoted where the shell needs it.
 TEST_F(DrivesTest, ReportsBadMappingsWhenTheyAreTaken) {
     tree.makeDirectory("Work");
-    mapDrives("c=" + tree.root() + ";C=" + tree.path("Work") + ";7=/x;Q=" + tree.path("missing") + ";;x=");
+    tree.write("plain", "");
+    mapDrives("c=" + tree.root() + ";C=" + tree.path("Work") + ";7=/x;Q=" + tree.path("missing") + ";;x=;E=" +
+              tree.path("work drive/e") + ";F=~/zav;G=" + tree.path("plain"));
     EXPECT_TRUE(collectedWarnings().empty());
     collectWarnings();
+    const std::string notFound = " not found, drive ignored";
     std::vector<std::string> expected = {
         "Drive C: named twice in ZAV_DRIVES, \"C=" + tree.path("Work") + "\" ignored",
         "Drive mapping \"7=/x\" in ZAV_DRIVES ignored",
-        "Directory \"" + tree.path("missing") + "\" of drive Q: not found, drive ignored",
+        "Directory \"" + tree.path("missing") + "\" of drive Q:" + notFound + "; make it with: mkdir -p " +
+            tree.path("missing"),
         "Drive mapping \"x=\" in ZAV_DRIVES ignored",
+        "Directory \"" + tree.path("work drive/e") + "\" of drive E:" + notFound +
+            "; make it with: mkdir -p -m 700 '" + tree.path("work drive/e") + "'",
+        "Directory \"~/zav\" of drive F:" + notFound + "; write $HOME for ~, which the shell does not replace there",
+        "Directory \"" + tree.path("plain") + "\" of drive G:" + notFound,
     };
     EXPECT_EQ(collectedWarnings(), expected);
     EXPECT_TRUE(platform::driveExists('C'));
     EXPECT_FALSE(platform::driveExists('Q'));
     EXPECT_FALSE(platform::driveExists('X'));
     EXPECT_EQ(host("C:\\WORK"), root() + "/Work");
+
+    // The command given makes the work drive as the program wants it.
+    const std::string& made = expected[4];
+    ASSERT_EQ(std::system(made.substr(made.find("mkdir")).c_str()), 0);
+    struct stat info;
+    ASSERT_EQ(stat(tree.path("work drive/e").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0700u);
+    collectedWarnings().clear();
+    mapDrives("C=" + tree.root() + ";E=" + tree.path("work drive/e"));
+    collectWarnings();
+    EXPECT_TRUE(collectedWarnings().empty());
+    EXPECT_TRUE(platform::driveExists('E'));
 
     // A new start has only its own Warnings to give.
     collectedWarnings().clear();
