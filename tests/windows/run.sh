@@ -268,6 +268,60 @@ case_no_key_wait_with_the_output_in_a_file() {
     expect_bytes "$CASE/out/stdout" defaults.out
 }
 
+# README's configuration for Windows machines without E: (most of them), run
+# as README writes it: the work files go into the TMP directory, with /R and
+# then from the configured program. Each command must stand in README as run.
+case_a_machine_without_e() {
+    rm -f "$WINEPREFIX/dosdevices/e:"
+    local readme tmp tmp_host command
+    readme=$(dirname "$(realpath "$0")")/../../README.md
+    # With F:\ on PATH, as README's ZAV.EXE is.
+    on_path() {
+        grep -qxF "    $2" "$readme" || fail "README does not give: $2"
+        (cd "$1" && wine cmd /c "set PATH=F:\\;%PATH%&& $2" </dev/null >"$CASE/out/stdout" 2>"$CASE/out/stderr")
+        rc=$?
+    }
+    sed -n '/^    ZAV configuration for Windows:/,/^$/{/^$/d;s/^    //;s/$/\r/;p}' "$readme" > "$CASE/f/ZAV.DAT"
+    cp "$ZAV_EXE" "$CASE/f/ZAV.EXE"
+    printf 'int main(void) { return x; }\r\n' > "$CASE/d/hello.c"
+    # MinGW's gcc names the file as it was given.
+    printf '@echo off\r\necho %%2:1:25: error: x undeclared\r\n' > "$CASE/d/gcc.bat"
+    tmp=$(wine cmd /c 'echo %TMP%' </dev/null 2>/dev/null | tr -d '\r')
+    tmp_host=$(wine winepath -u "$tmp" 2>/dev/null)
+    [ -n "$tmp" ] && [ -d "$tmp_host" ] || { fail "Wine gives no TMP directory ($tmp)"; return; }
+    rm -f "$tmp_host/ERRORS.LST" "$tmp_host/ERRORS.MAC"
+
+    (cd "$CASE/d" && wine "$CASE/f/ZAV.EXE" hello.c </dev/null >"$CASE/out/stdout" 2>"$CASE/out/stderr")
+    rc=$?
+    expect_rc 129
+    grep -qF 'ZAV Error:  E:ERRORS.LST names drive E:, which does not exist' "$CASE/out/stdout" &&
+        grep -qF '`ZAV Error:  E:ERRORS.LST names drive E:, which does not exist`' "$readme" ||
+        fail "not the Error README names: $(head -1 "$CASE/out/stdout")"
+
+    # The compiler's command and QMAC's as ZAV shows them, with the names in
+    # TMP, then the jump to row 1 in %TMP%\ERRORS.MAC.
+    expect_compiled() {
+        expect_rc 1
+        printf '%bgcc -fsyntax-only D:\\HELLO.C >%s\\ERRORS.LST 2>&1\r\n\r\ncopy %s\\$ZAV$.TMP %s\\ERRORS.MAC >NUL\r\n\r\n\r\nZAV:  Macro file created for QEdit\r\n' \
+            "$1" "$tmp" "$tmp" "$tmp" > "$CASE/out/expected"
+        cmp -s "$CASE/out/stdout" "$CASE/out/expected" || {
+            fail "stdout differs:"
+            diff <(cat -A "$CASE/out/expected") <(cat -A "$CASE/out/stdout") | head -10
+        }
+        grep -q 'GotoLine "1"' "$tmp_host/ERRORS.MAC" 2>/dev/null || fail "no jump to row 1 in %TMP%\\ERRORS.MAC"
+        rm -f "$tmp_host/ERRORS.LST" "$tmp_host/ERRORS.MAC"
+    }
+    on_path "$CASE/d" 'zav /R hello.c'
+    expect_compiled 'ZAV:  Reading configuration from F:\\ZAV.DAT\r\n'
+    for command in 'copy ZAV.EXE ZAVNEW.EXE' 'ZAV /CZAVNEW.EXE' 'move /Y ZAVNEW.EXE ZAV.EXE'; do
+        on_path "$CASE/f" "$command"
+        expect_rc 0
+    done
+    rm "$CASE/f/ZAV.DAT"
+    on_path "$CASE/d" 'zav hello.c'
+    expect_compiled ''
+}
+
 # ---- Running them --------------------------------------------------------------
 
 list_cases() { declare -F | sed -n 's/^declare -f case_//p'; }
