@@ -42,17 +42,19 @@ constexpr int fullNameCapacity = 330;
 constexpr int fullNameCapacity = 4608;
 #endif
 
-// Full-path expansion, as expandFullPath does it, at any length up to the
-// capacity (NUL-terminated): its length, or -1 when it does not fit.
+// Full-path expansion, as expandFullPath does it, at any length the host's
+// work buffer holds: the expansion there (until the next one) and its length
+// in n; nullptr when it does not fit.
+const char* wholeExpansion(const char* name, int length, int& n);
+// The same copied out, NUL-terminated (names.cpp): its length, or -1 when it
+// does not fit the capacity.
 int fullDosName(const char* name, int length, char* out, int capacity);
 
 // Appends what the user does to make a drive of the DOS directory, so that a
-// file below it gets a shorter name: ZAV_DRIVES on POSIX, subst elsewhere.
-// False, with nothing appended, when the host can tell nothing of use.
+// file below it gets a shorter name: ZAV_DRIVES on POSIX (posix/name_hints.cpp),
+// subst where the drives are the system's own (names.cpp). False, with
+// nothing appended, when the host can tell nothing of use.
 bool appendNearerDrive(LongText& text, const char* dosDirectory, int length);
-// The subst form of it, the same on the hosts whose drives are the system's
-// own (names.cpp).
-bool appendSubstAdvice(LongText& text, const char* dosDirectory, int length);
 
 // ---- Files --------------------------------------------------------------------
 

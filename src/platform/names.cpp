@@ -64,7 +64,24 @@ void describeLongName(const char* name, int length, LongText& message) {
 
 namespace platform::host {
 
-bool appendSubstAdvice(LongText& text, const char* dosDirectory, int length) {
+bool terminatedName(const FileName& name, char (&out)[nameCapacity]) {
+    if (std::memchr(name.data(), '\0', static_cast<size_t>(name.size()))) return false;
+    std::memcpy(out, name.data(), static_cast<size_t>(name.size()));
+    out[name.size()] = '\0';
+    return true;
+}
+
+int fullDosName(const char* name, int length, char* out, int capacity) {
+    int n = 0;
+    const char* expansion = wholeExpansion(name, length, n);
+    if (!expansion || n + 1 > capacity) return -1;
+    std::memcpy(out, expansion, static_cast<size_t>(n));
+    out[n] = '\0';
+    return n;
+}
+
+#if defined(_WIN32) || defined(ZAV_MSDOS)
+bool appendNearerDrive(LongText& text, const char* dosDirectory, int length) {
     for (char letter = 'C'; letter <= 'Z'; ++letter) {
         if (driveExists(letter)) continue;
         text.append("make a drive nearer to it: subst ");
@@ -75,12 +92,6 @@ bool appendSubstAdvice(LongText& text, const char* dosDirectory, int length) {
     }
     return false;
 }
-
-bool terminatedName(const FileName& name, char (&out)[nameCapacity]) {
-    if (std::memchr(name.data(), '\0', static_cast<size_t>(name.size()))) return false;
-    std::memcpy(out, name.data(), static_cast<size_t>(name.size()));
-    out[name.size()] = '\0';
-    return true;
-}
+#endif
 
 }  // namespace platform::host

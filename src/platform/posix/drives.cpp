@@ -473,10 +473,11 @@ bool driveExists(char letter) { return posix::driveOf(letter) != nullptr; }
 
 namespace platform::host {
 
-int fullDosName(const char* name, int length, char* out, int capacity) {
-    int n = 0;
-    if (length < 0 || length > 1024) return -1;
-    return posix::expandDos(name, length, true, out, capacity, n) ? n : -1;
+const char* wholeExpansion(const char* name, int length, int& n) {
+    static char expansion[posix::dosWorkCapacity];
+    n = 0;
+    if (length < 0 || length > 1024) return nullptr;
+    return posix::expandDos(name, length, true, expansion, sizeof expansion, n) ? expansion : nullptr;
 }
 
 }  // namespace platform::host

@@ -130,16 +130,9 @@ bool entryExists(const FileName& dosName, int attributeMask) {
 
 namespace platform::host {
 
-int fullDosName(const char* name, int length, char* out, int capacity) {
-    int n = expandWhole(name, length);
-    if (n < 0 || n + 1 > capacity) return -1;
-    std::memcpy(out, expansion, static_cast<size_t>(n));
-    out[n] = '\0';
-    return n;
-}
-
-bool appendNearerDrive(LongText& text, const char* dosDirectory, int length) {
-    return appendSubstAdvice(text, dosDirectory, length);
+const char* wholeExpansion(const char* name, int length, int& n) {
+    n = expandWhole(name, length);
+    return n < 0 ? nullptr : expansion;
 }
 
 // Links and substituted drives may give one file two names.
