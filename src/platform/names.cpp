@@ -1,6 +1,7 @@
 // Names of files, the same on every host: a DOS name as the NUL-terminated
 // string that the hosts taking DOS names as they are hand to their calls,
-// whether two names reach one file, and the Error of a name too long.
+// whether two names reach one file, and the Error of a name too long (with
+// the subst that makes a nearer drive where drives are the system's own).
 // Truly host-independent: full-path expansion and the host's own identity of
 // files are the host files'.
 #include <cstring>

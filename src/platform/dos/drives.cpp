@@ -47,10 +47,6 @@ bool holdsWildcard(const char* name) {
     return false;
 }
 
-}  // namespace
-
-namespace {
-
 // The whole expansion of the name, in `expansion`: its length, or -1.
 int expandWhole(const char* name, int length) {
     if (length < 0) length = 0;
@@ -86,7 +82,6 @@ bool explainUnreachableName(const char*, int, const char*, LongText&) { return f
 
 // IOCTL 4409h asks about the drive without touching its disk: a drive DOS
 // does not know is error 0Fh; any other answer is a drive that exists.
-
 bool driveExists(char letter) {
     letter = upcaseChar(letter);
     if (letter < 'A' || letter > 'Z') return false;

@@ -47,7 +47,7 @@ bool currentPlace(char& letter, const char*& directory, int& length);
 
 // Appends ZAV_DRIVES="..." as it would name the drives in force and, after
 // them, a new drive on the host directory, under the first free letter (from
-// C); the directory alone when every letter is taken.
+// C); nothing more when every letter is taken.
 void appendMappingAdvice(LongText& text, const char* directory, int length);
 
 // Appends the text as one word of a shell command, quoted where it needs it.
