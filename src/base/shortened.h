@@ -36,16 +36,17 @@ inline MessagePiece pathPiece(const char* text) { return {text, static_cast<int>
 template <int M>
 MessagePiece fixedPiece(const Text<M>& text) { return {text.data(), text.size(), false}; }
 
-// Appends the pieces in order (at most eight). The paths share the room that
+// Appends the first `count` pieces in order. The paths share the room that
 // the fixed pieces leave: a path that fits its share is written whole and
 // leaves the rest to the others; each keeps at least a few characters of both
 // its ends.
-template <int N>
-void appendPieces(Text<N>& t, const MessagePiece* pieces, int count) {
+template <int N, int K>
+void appendPieces(Text<N>& t, const MessagePiece (&pieces)[K], int count) {
     constexpr int leastRoom = 24;
+    if (count > K) count = K;
     int room = N - t.size();
     int open = 0;
-    bool whole[8] = {};
+    bool whole[K] = {};
     for (int i = 0; i < count; ++i) {
         if (pieces[i].shortenable) ++open;
         else room -= pieces[i].length;

@@ -217,7 +217,8 @@ bool explainUnreachableName(const char* name, int length, const char* what, Long
     char driveWords[] = "\"..\" goes above the root of X:";
     driveWords[sizeof driveWords - 3] = reading.drive;
     LongText advice;
-    MessagePiece pieces[8];
+    // Nine at most: a host path on another drive, with both its names.
+    MessagePiece pieces[10];
     int count = 0;
     pieces[count++] = {name, length, true};
     pieces[count++] = fixedPiece(what);
