@@ -37,8 +37,10 @@ void reportFailedCommand(const platform::ChildEnd& end, const char* after) {
 }
 
 // After the macro compiler did not build the macro file: its source stays for
-// the user, named in the message.
+// the user, named in the message, and the macro file is emptied, since the
+// macros of an earlier run would point into another error file.
 void reportMacroCompilerFailure(const platform::ChildEnd* end) {
+    emptyMacroFile();
     LongText text;
     text.assign("The macro compiler ");
     if (end) appendHowItEnded(text, *end);

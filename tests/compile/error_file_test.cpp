@@ -291,7 +291,7 @@ TEST_F(ErrorFile, MacroCompilerThatCannotStartKeepsTheMacroSource) {
     EXPECT_EQ(source.rfind("250 MacroBegin OneWindow EditFile \"C:\\WORK\\PROG.PAS\"", 0), 0u) << source;
     EXPECT_NE(source.find("\n@1 MacroBegin "), std::string::npos) << source;
     EXPECT_FALSE(tree.exists("e/ERRORS.$$$"));
-    EXPECT_EQ(tree.read("e/ERRORS.MAC"), "an old macro file");
+    EXPECT_EQ(tree.read("e/ERRORS.MAC"), "");
 }
 
 // Without the copy a run with errors would end as one without.

@@ -290,7 +290,9 @@ TEST_F(SourceCompile, AMacroCompilerThatFailedKeepsTheMacroSource) {
         EXPECT_EQ(tree.read("e/$ZAV$.TMP"), handed());
         EXPECT_NE(handed().find("\n@1 MacroBegin NextWindow BegLine GotoLine \"2\" "), std::string::npos) << handed();
         EXPECT_FALSE(tree.exists("e/ERRORS.$$$"));
-        EXPECT_EQ(tree.read("e/ERRORS.MAC"), "an old macro file");
+        // No macros of an earlier run stay beside this run's error file.
+        EXPECT_EQ(tree.read("e/ERRORS.MAC"), "");
+        tree.write("e/ERRORS.MAC", "an old macro file");
         std::filesystem::remove(tree.path("e/$ZAV$.TMP"));
     }
 }
@@ -426,7 +428,7 @@ TEST_F(SourceCompile, MissingInterpreter) {
 }
 
 // The macro compiler's command does not fit: it does not run, and the macro
-// source stays for the user.
+// source stays for the user; the macro file is left empty.
 TEST_F(SourceCompile, AMacroCompilerCommandTooLongIsNotRun) {
     // "QMAC $M $T B N" with names of 60 and 70 characters: 140.
     const std::string macroName = "E:" + std::string(54, 'M') + ".MAC";
@@ -439,7 +441,7 @@ TEST_F(SourceCompile, AMacroCompilerCommandTooLongIsNotRun) {
     EXPECT_EQ(r.exitCode, 129);
     EXPECT_FALSE(tree.exists("handed.txt"));
     EXPECT_NE(tree.read("e/" + sourceName.substr(2)).find("\n@1 MacroBegin "), std::string::npos);
-    EXPECT_FALSE(tree.exists("e/" + macroName.substr(2)));
+    EXPECT_EQ(tree.read("e/" + macroName.substr(2)), "");
 }
 
 // A configuration file gives the row a unique string and a lead-in that stands
