@@ -7,50 +7,11 @@ or not) and the macro source. A check for speed work, which must change nothing.
 """
 import os, random, shutil, subprocess, sys, tempfile
 
+from error_files import CONFIGS, errorFile
+
 old, new = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
 cases = int(sys.argv[3]) if len(sys.argv) > 3 else 200
 rng = random.Random(int(sys.argv[4]) if len(sys.argv) > 4 else 1)
-
-CONFIGS = [
-    ("", ""),                      # the source name serves as both
-    ("error", "$N.$E:"),           # gcc-like
-    ("** $F", ""),                 # the unique text alone
-    ("ERROR", "("),                # a one-character lead-in
-    ("", "prog"),                  # the lead-in differs from the unique text
-    ("c", "c"),
-]
-PIECES = ["prog.c", "PROG.C", "Prog.c", "prog.cc", "prog", "prog.c:", "error", "Error", "ERROR",
-          "** ", "(", ")", ":", ",", " ", "  ", "12", "7", "123456", "0042", "x", "warning",
-          "other.c", "c", "C", "\t", "\xff", "\x00", "\x1b", "...", "-", "PROG.C(", "prog.c 99:"]
-ENDS = ["\n"] * 20 + ["\r\n"] * 3 + ["\r"]
-
-
-def line():
-    kind = rng.random()
-    if kind < 0.05:
-        return ""
-    if kind < 0.08:
-        return rng.choice("ab1:")
-    if kind < 0.12:
-        return "".join(rng.choice(PIECES) for _ in range(rng.randint(40, 200)))  # long
-    return "".join(rng.choice(PIECES) for _ in range(rng.randint(1, 14)))
-
-
-def errorFile():
-    size = rng.choice([200, 3000, 70000, 140000, 300000])
-    crlf = rng.random() < 0.3
-    out = []
-    n = 0
-    while n < size:
-        text = line()
-        end = "\r\n" if crlf and rng.random() < 0.9 else rng.choice(ENDS)
-        out.append(text + end)
-        n += len(text) + len(end)
-    if rng.random() < 0.1:
-        out.insert(rng.randrange(len(out)), "\x1a")
-    if rng.random() < 0.3:
-        out[-1] = out[-1].rstrip("\r\n")
-    return "".join(out).encode("latin-1")
 
 
 def run(program, tree, data, unique, leadIn, copy):
@@ -74,7 +35,7 @@ work = tempfile.mkdtemp()
 failures = 0
 try:
     for case in range(cases):
-        data = errorFile()
+        data = errorFile(rng)
         unique, leadIn = rng.choice(CONFIGS)
         copy = rng.random() < 0.5
         a = run(old, work + "/a", data, unique, leadIn, copy)

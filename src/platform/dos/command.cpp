@@ -87,6 +87,7 @@ ChildEnd runInterpreter(const CommandText& command, const InsertedValues*) {
     uint16_t segment = dos::ownSegment();
     ExecBlock block{0, dos::offsetOf(tail), segment, dos::offsetOf(blankFcb), segment, dos::offsetOf(blankFcb),
                     segment};
+    dos::settleAllBlocks();
     dos::exchangeVectors();
     uint16_t error = zavExecute(programName, &block);
     dos::exchangeVectors();

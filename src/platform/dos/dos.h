@@ -70,6 +70,18 @@ constexpr uint16_t errorPathNotFound = 3;
 constexpr uint16_t errorAccessDenied = 5;
 constexpr uint16_t errorNotEnoughMemory = 8;
 
+// The raw reads and writes of open files, through blocks of memory beyond the
+// program's segment (file_blocks.cpp): as host::readSome and
+// host::writeSome. Before a file's pointer moves or the file is closed,
+// settleBlocks writes what its block holds and lets the block go; it gives the
+// bytes that were read ahead beyond the program's place, or -1 when the write
+// failed. settleAllBlocks does so for every file before a child runs, and
+// puts a file being read back at the program's place.
+int readThroughBlock(intptr_t handle, char* bytes, int count);
+int writeThroughBlock(intptr_t handle, const char* bytes, int count);
+int32_t settleBlocks(intptr_t handle);
+void settleAllBlocks();
+
 // Swaps the handlers of int 23h and int 24h with the ones set aside: the
 // system's go into place for a child, and the program's back after it.
 void exchangeVectors();

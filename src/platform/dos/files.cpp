@@ -47,6 +47,9 @@ intptr_t openPlainFile(const FileName& dosName, uint8_t access) {
 
 // Moves the file pointer (function 42h) and gives the new position.
 bool movePointer(intptr_t handle, uint8_t origin, int32_t offset, int32_t& position) {
+    int32_t ahead = dos::settleBlocks(handle);
+    if (ahead < 0) return false;
+    if (origin == 1) offset -= ahead;
     uint32_t to = static_cast<uint32_t>(offset);
     dos::Registers r{static_cast<uint16_t>(0x4200 | origin), static_cast<uint16_t>(handle),
                      static_cast<uint16_t>(to >> 16), static_cast<uint16_t>(to & 0xFFFF), 0, 0};
@@ -84,23 +87,19 @@ intptr_t createFile(const FileName& dosName) {
     return r.ax;
 }
 
-int readSome(intptr_t handle, char* bytes, int count) {
-    dos::Registers r{0x3F00, static_cast<uint16_t>(handle), static_cast<uint16_t>(count), dos::offsetOf(bytes), 0, 0};
-    if (!dos::callDos(r)) return -1;
-    return r.ax;
-}
+int readSome(intptr_t handle, char* bytes, int count) { return dos::readThroughBlock(handle, bytes, count); }
 
 int writeSome(intptr_t handle, const char* bytes, int count) {
     // Function 40h with a count of 0 would cut the file at the file pointer.
     if (count <= 0) return -1;
-    dos::Registers r{0x4000, static_cast<uint16_t>(handle), static_cast<uint16_t>(count), dos::offsetOf(bytes), 0, 0};
-    if (!dos::callDos(r) || r.ax == 0) return -1;   // 0 bytes: the disk is full
-    return r.ax;
+    int n = dos::writeThroughBlock(handle, bytes, count);
+    return n == 0 ? -1 : n;   // 0 bytes: the disk is full
 }
 
 bool closeHandle(intptr_t handle) {
+    bool written = dos::settleBlocks(handle) >= 0;
     dos::Registers r{0x3E00, static_cast<uint16_t>(handle), 0, 0, 0, 0};
-    return dos::callDos(r);
+    return dos::callDos(r) && written;
 }
 
 }  // namespace host
