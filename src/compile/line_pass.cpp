@@ -12,6 +12,7 @@
 
 #include <bit>
 #include <cstdint>
+#include <cstring>
 
 #if (defined(__SSE2__) || defined(_M_X64)) && !defined(ZAV_LINE_PASS_PLAIN) && !defined(ZAV_LINE_PASS_PORTABLE)
 #include <immintrin.h>
@@ -480,6 +481,98 @@ int skipQuiet(LinePass& p, int from, const Probe& probe, const Vectors& v, LineE
     return skipBytes(p, from, knownStart, probe, v, ends);
 }
 
+// Without vectors, lines that end with LFs and CR LFs go by the C library's
+// search for one byte (on MS-DOS a string instruction, which an emulator
+// carries out far faster than a loop), one kind of byte at a time across the
+// text: the Ctrl-Z, the needle's probe character, the CRs and the LFs. The
+// result is the byte loop's, place for place.
+
+int find(const char* bytes, int from, int to, char c) {
+    if (from >= to) return to;
+    const void* at = std::memchr(bytes + from, c, static_cast<size_t>(to - from));
+    return at ? static_cast<int>(static_cast<const char*>(at) - bytes) : to;
+}
+
+// The next place of a byte at or after a point that only moves on: searched
+// again only once the point has passed it.
+struct NextByte {
+    char c;
+    int at = -1;
+    int from(const char* bytes, int point, int to) {
+        if (at < point) at = find(bytes, point, to, c);
+        return at;
+    }
+};
+
+// The start of the line that holds `at`: after the last LF or CR before it.
+int lineStartOf(const char* bytes, int from, int at) {
+    while (at > from && !isLineEnd(bytes[at - 1])) --at;
+    return at;
+}
+
+bool holdsDigit(const char* bytes, int from, int to) {
+    for (int j = from; j < to; ++j)
+        if (isDigit(bytes[j])) return true;
+    return false;
+}
+
+// Where the byte loop stops: before a Ctrl-Z, before a CR at the end of the
+// text (its LF may follow), and at a needle it cannot pass; `limit` is where
+// the first of the first two stands. A needle's line is passed when a digit
+// after it is all that matters, and the line ends, digit-free, within 255
+// characters and before the limit. Its CR, when it ends with one, is marked
+// as the byte loop marks it, even where the line is then too long to pass.
+int searchStop(LinePass& p, const Probe& probe, int limit) {
+    const char* bytes = p.bytes;
+    NextByte lower{static_cast<char>(probe.further)}, upper{static_cast<char>(probe.further & ~probe.furtherCaseBit)};
+    NextByte cr{'\r'};
+    for (int point = p.lineStart;;) {
+        int c = lower.from(bytes, point, limit);
+        if (probe.furtherCaseBit != 0) {
+            int u = upper.from(bytes, point, limit);
+            if (u < c) c = u;
+        }
+        if (c >= limit) return limit;
+        point = c + 1;
+        int at = c - probe.span;
+        if (at < p.lineStart || at + p.length > limit || !matchesAt(bytes + at, p.needle, p.length)) continue;
+        if (!p.digitAfter) return at;
+        int after = at + p.length;
+        int j = find(bytes, after, limit, '\n');
+        int r = cr.from(bytes, after, limit);
+        if (r < j) j = r;
+        if (j >= limit || holdsDigit(bytes, after, j)) return at;
+        if (bytes[j] == '\r') p.carriageReturns = true;
+        if (j - lineStartOf(bytes, p.lineStart, at) > lineHead) return at;
+        point = bytes[j] == '\r' && bytes[j + 1] == '\n' ? j + 2 : j + 1;
+    }
+}
+
+void passBySearches(LinePass& p, const Probe& probe) {
+    const char* bytes = p.bytes;
+    int limit = find(bytes, p.lineStart, p.end, endOfFileMark);
+    if (limit == p.end && limit > p.lineStart && bytes[limit - 1] == '\r') --limit;
+    int stop = searchStop(p, probe, limit);
+    // The lines before the stop: each LF ends one, and each CR that no LF
+    // follows. No byte at the stop is an LF, so the last line end before it
+    // ends the last line passed.
+    int lines = 0;
+    for (int j = find(bytes, p.lineStart, stop, '\n'); j < stop; j = find(bytes, j + 1, stop, '\n')) ++lines;
+    int loneCrs = 0;
+    int crs = 0;
+    for (int j = find(bytes, p.lineStart, stop, '\r'); j < stop; j = find(bytes, j + 1, stop, '\r')) {
+        ++crs;
+        if (bytes[j + 1] != '\n') ++loneCrs;
+    }
+    if (crs > 0) p.carriageReturns = true;
+    lines += loneCrs;
+    if (lines == 0) return;
+    p.lines += lines;
+    p.lineStart = lineStartOf(bytes, p.lineStart, stop);
+    p.noLoneCrs = loneCrs == 0;
+    p.noBareLfs = loneCrs == 0 && lines == crs;
+}
+
 #endif
 
 // Whether the text's lines end with a CR alone, as the first line's does.
@@ -491,7 +584,11 @@ bool linesEndWithCr(const LinePass& p) {
 
 void pass(LinePass& p) {
     const Probe probe = probeFor(p.needle, p.length);
-    const Vectors vectors(probe, p.needle, p.length, linesEndWithCr(p));
+    const bool crLines = linesEndWithCr(p);
+#if !ZAV_LINE_PASS_VECTORS
+    if (!crLines) return passBySearches(p, probe);
+#endif
+    const Vectors vectors(probe, p.needle, p.length, crLines);
     LineEnds ends;
     int stop = skipQuiet(p, p.lineStart, probe, vectors, ends);
     passLinesBefore(p, stop, ends, vectors);
@@ -554,11 +651,16 @@ int passLinesWithout(platform::TextFile& file, const LongText& needle, bool digi
         if (needle[j] == '\n' || needle[j] == '\r' || needle[j] == linepass::endOfFileMark) return 0;
     platform::ReadAhead ahead = platform::readAhead(file);
     if (ahead.count <= 0) return 0;
-    linepass::LinePass pass{ahead.bytes, ahead.count, needle.data(), needle.size(), digitAfter, 0, 0, false};
+    linepass::LinePass pass{ahead.bytes, ahead.count, needle.data(), needle.size(), digitAfter, 0, 0, false, false, false};
     // The widest steps the processor offers.
     if (linepass::wideStepsAvailable()) linepass::passPlainLinesWide(pass);
     else linepass::passPlainLinesNarrow(pass);
-    platform::takeWholeLines(file, pass.lineStart, pass.carriageReturns, copy);
+    using platform::LineEnds;
+    LineEnds ends = !pass.carriageReturns ? LineEnds::lineFeeds
+                    : !pass.noLoneCrs     ? LineEnds::any
+                    : pass.noBareLfs      ? LineEnds::crLfs
+                                          : LineEnds::lineFeedsOrCrLfs;
+    platform::takeWholeLines(file, pass.lineStart, ends, copy);
     return pass.lines;
 }
 

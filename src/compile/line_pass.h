@@ -17,6 +17,10 @@ struct LinePass {
     int lineStart;       // in: where to begin, a line's start; out: the first line not passed
     int lines;           // out: lines passed
     bool carriageReturns;   // out: some line passed ends with CR LF or a CR alone
+    // Told only by the pass without vectors, left false by the others: no
+    // line passed ends with a CR alone; and each of them ends with a CR LF.
+    bool noLoneCrs;
+    bool noBareLfs;
 };
 
 // Passes the whole lines from lineStart that cannot hold the needle among their

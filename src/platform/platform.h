@@ -173,11 +173,13 @@ struct ReadAhead {
     int count;
 };
 ReadAhead readAhead(TextFile& file);
+// What ends whole lines read ahead, as far as the reader that found them
+// knows: LFs alone; CR LFs alone; LFs and CR LFs; or any of these and CRs alone.
+enum class LineEnds { lineFeeds, crLfs, lineFeedsOrCrLfs, any };
 // Takes the first `count` bytes read ahead as read. They must be whole lines,
-// each ending with an LF, a CR LF or a CR (with carriageReturns, some of them
-// end with a CR); with `copy`, they are written to it as lines with the host's
-// line end.
-void takeWholeLines(TextFile& file, int count, bool carriageReturns, TextFile* copy);
+// each ending as `ends` says; with `copy`, they are written to it as lines
+// with the host's line end.
+void takeWholeLines(TextFile& file, int count, LineEnds ends, TextFile* copy);
 bool endOfText(TextFile& file);
 void writeText(TextFile& file, const char* bytes, int count);
 void writeLineEnd(TextFile& file);

@@ -191,10 +191,12 @@ static_assert(firstBlockSize % pageSize == 0);
 // that the next one starts on a page: the buffer is topped up to the next page
 // first and what is left past the last whole page goes into the buffer.
 void writeStraight(TextFile& copy, const char* bytes, int count) {
-    if (count < copy.blockSize / 2) return writeText(copy, bytes, count);
+    int topUp = (pageSize - copy.bufferEnd % pageSize) % pageSize;
+    // Short, or no whole page left once the buffer is topped up (a small
+    // buffer, as on MS-DOS): through the buffer.
+    if (count < copy.blockSize / 2 || count - topUp < pageSize) return writeText(copy, bytes, count);
     if (ioFailed) return;
     if (copy.handle == host::noHandle || !copy.writing) return fail();
-    int topUp = (pageSize - copy.bufferEnd % pageSize) % pageSize;
     writeText(copy, bytes, topUp);
     bytes += topUp;
     count -= topUp;
@@ -235,21 +237,21 @@ void turnCrsIntoLfs(char* bytes, int count) {
         if (bytes[i] == '\r') bytes[i] = '\n';
 }
 
-// Lines passed whole, each ending with an LF, a CR LF or a CR, written with the
-// host's line end in place of their own, in as few pieces as it takes. They
-// lie in the read buffer and are read no more, so a CR that ends a line alone
-// becomes the LF there.
-void copyPassedLines(TextFile& copy, char* bytes, int count, bool carriageReturns) {
+// Lines passed whole, written with the host's line end in place of their own,
+// in as few pieces as it takes. They lie in the read buffer and are read no
+// more, so a CR that ends a line alone becomes the LF there.
+void copyPassedLines(TextFile& copy, char* bytes, int count, LineEnds ends) {
     char* end = bytes + count;
     if (std::strcmp(host::lineEnd, "\n") == 0) {
+        if (ends == LineEnds::lineFeeds) return writeStraight(copy, bytes, count);
         // Lines that all end with a CR alone (no LF among them) become LF
         // lines in one sweep.
-        if (carriageReturns && !std::memchr(bytes, '\n', static_cast<size_t>(count))) {
+        if (ends == LineEnds::any && !std::memchr(bytes, '\n', static_cast<size_t>(count))) {
             turnCrsIntoLfs(bytes, count);
             return writeStraight(copy, bytes, count);
         }
         char* piece = bytes;
-        for (char* at = bytes; carriageReturns && at < end; ++at) {
+        for (char* at = bytes; at < end; ++at) {
             at = static_cast<char*>(std::memchr(at, '\r', static_cast<size_t>(end - at)));
             if (!at) break;
             if (at + 1 < end && at[1] == '\n') {
@@ -259,6 +261,19 @@ void copyPassedLines(TextFile& copy, char* bytes, int count, bool carriageReturn
                 continue;
             }
             *at = '\n';
+        }
+        return writeStraight(copy, piece, static_cast<int>(end - piece));
+    }
+    if (ends == LineEnds::crLfs) return writeStraight(copy, bytes, count);
+    if (ends != LineEnds::any) {
+        // Without a CR alone, each LF that no CR goes before gets one.
+        char* piece = bytes;
+        for (char* at = bytes; (at = static_cast<char*>(std::memchr(at, '\n', static_cast<size_t>(end - at))));
+             ++at) {
+            if (at > bytes && at[-1] == '\r') continue;
+            writeStraight(copy, piece, static_cast<int>(at - piece));
+            writeText(copy, "\r\n", 2);
+            piece = at + 1;
         }
         return writeStraight(copy, piece, static_cast<int>(end - piece));
     }
@@ -280,9 +295,9 @@ ReadAhead readAhead(TextFile& file) {
     return {file.buffer + file.bufferStart, file.bufferEnd - file.bufferStart};
 }
 
-void takeWholeLines(TextFile& file, int count, bool carriageReturns, TextFile* copy) {
+void takeWholeLines(TextFile& file, int count, LineEnds ends, TextFile* copy) {
     if (count <= 0) return;
-    if (copy) copyPassedLines(*copy, file.buffer + file.bufferStart, count, carriageReturns);
+    if (copy) copyPassedLines(*copy, file.buffer + file.bufferStart, count, ends);
     file.bufferStart += count;
 }
 

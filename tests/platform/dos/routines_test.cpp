@@ -60,6 +60,24 @@ TEST(DosRoutines, CopyAndFillWriteExactlyTheirRange) {
     EXPECT_EQ(out[0], '.');
 }
 
+// Copies in steps of four bytes and the rest one by one: every length and
+// alignment of a short range, and searches over each length.
+TEST(DosRoutines, CopiesAndSearchesOfEveryShortLengthAndAlignmentMatchTheHost) {
+    std::string source;
+    for (int i = 0; i < 40; ++i) source += static_cast<char>('A' + i % 26);
+    for (int at = 0; at < 4; ++at)
+        for (int count = 0; count + at <= 40; ++count) {
+            std::string mine(44, '.');
+            std::string host(44, '.');
+            dos_memcpy(&mine[at + 1], source.data() + at, count);
+            std::memcpy(&host[at + 1], source.data() + at, count);
+            ASSERT_EQ(mine, host) << at << " " << count;
+            for (char c : {'A', 'Z', 'a'})
+                ASSERT_EQ(dos_memchr(source.data() + at, c, count), std::memchr(source.data() + at, c, count))
+                    << at << " " << count << " " << c;
+        }
+}
+
 // Every overlap, both ways, against the host's memmove.
 TEST(DosRoutines, MoveKeepsOverlappingRangesWhole) {
     for (int from = 0; from < 12; ++from)
