@@ -288,10 +288,32 @@ void copyPassedLines(TextFile& copy, char* bytes, int count, LineEnds ends) {
     }
 }
 
+// A rest too short to hold a whole line of the longest kind that is read
+// (255 characters and a CR LF) moves to the buffer's front, ending on a cache
+// line where the read behind it starts, and the space behind it is filled:
+// a reader that takes whole lines then finds the line cut by the buffer's end
+// whole.
+void topUp(TextFile& file) {
+    int rest = file.bufferEnd - file.bufferStart;
+    if (rest >= LongText::capacity + 2 || file.atEnd) return;
+    int kept = (rest + 63) & ~63;
+    std::memmove(file.buffer + kept - rest, file.buffer + file.bufferStart, static_cast<size_t>(rest));
+    file.bufferStart = kept - rest;
+    file.bufferEnd = kept;
+    int wanted = file.blockSize - kept;
+    int n = host::readSome(file.handle, file.buffer + kept, wanted);
+    if (n < 0) return fail();
+    if (n == 0) file.atEnd = true;
+    if (n == wanted) growBlock(file);
+    file.bufferEnd += n;
+}
+
 }  // namespace
 
 ReadAhead readAhead(TextFile& file) {
     if (ioFailed || file.handle == host::noHandle || file.writing || file.lineCut) return {file.buffer, 0};
+    topUp(file);
+    if (ioFailed) return {file.buffer, 0};
     return {file.buffer + file.bufferStart, file.bufferEnd - file.bufferStart};
 }
 
