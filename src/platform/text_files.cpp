@@ -237,6 +237,32 @@ void turnCrsIntoLfs(char* bytes, int count) {
         if (bytes[i] == '\r') bytes[i] = '\n';
 }
 
+// Lines that end with LFs or CR LFs, for a host whose line end is CR LF: each
+// LF that no CR goes before gets one. Line by line into the copy's buffer,
+// where there is room for the line, through writeText where there is not.
+void copyAddingCrs(TextFile& copy, const char* bytes, const char* end) {
+    if (ioFailed) return;
+    if (copy.handle == host::noHandle || !copy.writing) return fail();
+    while (bytes < end) {
+        const char* lineFeed = static_cast<const char*>(std::memchr(bytes, '\n', static_cast<size_t>(end - bytes)));
+        if (!lineFeed) return writeText(copy, bytes, static_cast<int>(end - bytes));   // every line has its LF
+        int length = static_cast<int>(lineFeed - bytes);
+        if (length > 0 && lineFeed[-1] == '\r') --length;
+        if (copy.blockSize - copy.bufferEnd < length + 2) {
+            writeText(copy, bytes, length);
+            writeText(copy, "\r\n", 2);
+            if (ioFailed) return;
+        } else {
+            char* to = copy.buffer + copy.bufferEnd;
+            std::memcpy(to, bytes, static_cast<size_t>(length));
+            to[length] = '\r';
+            to[length + 1] = '\n';
+            copy.bufferEnd += length + 2;
+        }
+        bytes = lineFeed + 1;
+    }
+}
+
 // Lines passed whole, written with the host's line end in place of their own,
 // in as few pieces as it takes. They lie in the read buffer and are read no
 // more, so a CR that ends a line alone becomes the LF there.
@@ -265,18 +291,7 @@ void copyPassedLines(TextFile& copy, char* bytes, int count, LineEnds ends) {
         return writeStraight(copy, piece, static_cast<int>(end - piece));
     }
     if (ends == LineEnds::crLfs) return writeStraight(copy, bytes, count);
-    if (ends != LineEnds::any) {
-        // Without a CR alone, each LF that no CR goes before gets one.
-        char* piece = bytes;
-        for (char* at = bytes; (at = static_cast<char*>(std::memchr(at, '\n', static_cast<size_t>(end - at))));
-             ++at) {
-            if (at > bytes && at[-1] == '\r') continue;
-            writeStraight(copy, piece, static_cast<int>(at - piece));
-            writeText(copy, "\r\n", 2);
-            piece = at + 1;
-        }
-        return writeStraight(copy, piece, static_cast<int>(end - piece));
-    }
+    if (ends != LineEnds::any) return copyAddingCrs(copy, bytes, end);
     while (bytes < end && !ioFailed) {
         char* lineEnd = bytes;
         while (lineEnd < end && *lineEnd != '\n' && *lineEnd != '\r') ++lineEnd;
