@@ -17,19 +17,25 @@ set(CMAKE_ASM_COMPILER_TARGET i386-unknown-none)
 # an emulated 386 does not run. No threads, no exceptions, no unwinding, no C
 # or C++ library headers but the compiler's own freestanding ones. Arguments
 # in registers and no frame pointer: in 16-bit code every 32-bit access costs
-# a prefix byte, and the program must fit its segment.
+# a prefix byte, and the program must fit its segment. The whole program is
+# optimised at the link (-flto), across its files, and identical functions
+# are kept once (--icf=safe): about 2 KB less.
 set(ZAV_MSDOS_FLAGS "-march=i386 -m16 -ffreestanding -fno-exceptions -fno-rtti -fno-pic \
 -fno-asynchronous-unwind-tables -fno-stack-protector -fno-threadsafe-statics -nostdinc++ -nostdlibinc \
--ffunction-sections -fdata-sections -fomit-frame-pointer -mregparm=3")
+-ffunction-sections -fdata-sections -fomit-frame-pointer -mregparm=3 -flto")
 set(CMAKE_CXX_FLAGS_INIT "${ZAV_MSDOS_FLAGS}")
 set(CMAKE_ASM_FLAGS_INIT "-march=i386 -m16")
 
 # ld.lld links the ELF file that objcopy turns into the flat image; the
 # layout is the project's linker script.
+# The archive of the program's objects, which are LLVM bitcode, needs LLVM's
+# archiver for its index (package llvm).
 find_program(ZAV_MSDOS_LINKER NAMES ld.lld REQUIRED)
 find_program(CMAKE_OBJCOPY NAMES llvm-objcopy objcopy REQUIRED)
+find_program(CMAKE_AR NAMES llvm-ar REQUIRED)
+find_program(CMAKE_RANLIB NAMES llvm-ranlib REQUIRED)
 set(CMAKE_CXX_LINK_EXECUTABLE
-  "${ZAV_MSDOS_LINKER} -m elf_i386 --gc-sections <LINK_FLAGS> <OBJECTS> -o <TARGET> <LINK_LIBRARIES>")
+  "${ZAV_MSDOS_LINKER} -m elf_i386 --gc-sections --icf=safe <LINK_FLAGS> <OBJECTS> -o <TARGET> <LINK_LIBRARIES>")
 
 # A test program of CMake's cannot be linked without the layout: the
 # compiler is checked by building a library instead.
