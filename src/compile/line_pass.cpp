@@ -575,6 +575,15 @@ void passBySearches(LinePass& p, const Probe& probe) {
 
 #endif
 
+// Lines that end with a CR alone, which no DOS compiler writes, are left to
+// the reader on MS-DOS, whose program must fit one segment: the loop that
+// passes them is not built there.
+#ifdef ZAV_MSDOS
+constexpr bool crLinesPassed = false;
+#else
+constexpr bool crLinesPassed = true;
+#endif
+
 // Whether the text's lines end with a CR alone, as the first line's does.
 bool linesEndWithCr(const LinePass& p) {
     int j = p.lineStart;
@@ -588,6 +597,7 @@ void pass(LinePass& p) {
 #if !ZAV_LINE_PASS_VECTORS
     if (!crLines) return passBySearches(p, probe);
 #endif
+    if (!crLinesPassed) return;
     const Vectors vectors(probe, p.needle, p.length, crLines);
     LineEnds ends;
     int stop = skipQuiet(p, p.lineStart, probe, vectors, ends);

@@ -210,7 +210,7 @@ void writeStraight(TextFile& copy, const char* bytes, int count) {
 // Every CR of the bytes becomes an LF (CR XOR 7 is LF), sixteen bytes at a
 // step with vectors, else eight: there a byte that is zero after the XOR with
 // CRs gets its high bit alone set in t, exactly.
-void turnCrsIntoLfs(char* bytes, int count) {
+[[maybe_unused]] void turnCrsIntoLfs(char* bytes, int count) {
     int i = 0;
 #if defined(__SSE2__) || defined(_M_X64)
     // Sixteen bytes at a step where the processor has vectors.
@@ -268,7 +268,7 @@ void copyAddingCrs(TextFile& copy, const char* bytes, const char* end) {
 // more, so a CR that ends a line alone becomes the LF there.
 void copyPassedLines(TextFile& copy, char* bytes, int count, LineEnds ends) {
     char* end = bytes + count;
-    if (std::strcmp(host::lineEnd, "\n") == 0) {
+    if constexpr (host::lineEndIsLf) {
         if (ends == LineEnds::lineFeeds) return writeStraight(copy, bytes, count);
         // Lines that all end with a CR alone (no LF among them) become LF
         // lines in one sweep.

@@ -74,7 +74,6 @@ bool removeFile(const char* name) {
 
 namespace host {
 
-const char lineEnd[] = "\r\n";
 const bool hostTextEndsAtCtrlZ = true;
 
 intptr_t openExisting(const FileName& dosName) { return openPlainFile(dosName, 0); }

@@ -56,7 +56,6 @@ bool isRunningImage(const struct stat& info) {
 
 namespace host {
 
-const char lineEnd[] = "\n";
 const bool hostTextEndsAtCtrlZ = false;
 
 intptr_t openExisting(const FileName& dosName) {

@@ -48,7 +48,6 @@ bool isPlainFile(HANDLE handle) {
 
 namespace host {
 
-const char lineEnd[] = "\r\n";
 const bool hostTextEndsAtCtrlZ = false;
 
 intptr_t openExisting(const FileName& dosName) {
