@@ -13,9 +13,9 @@
 namespace {
 
 // Static, not on the stack: each carries a large buffer.
-platform::TextFile errorFile;
-platform::TextFile errorCopy;
-platform::TextFile macroSource;
+ZAV_FREED_WHILE_CHILD_RUNS platform::TextFile errorFile;
+ZAV_FREED_WHILE_CHILD_RUNS platform::TextFile errorCopy;
+ZAV_FREED_WHILE_CHILD_RUNS platform::TextFile macroSource;
 
 // The state of one call.
 struct Processing {

@@ -21,7 +21,7 @@ struct ConfigReading {
 };
 
 // Static, not on the stack: the file carries a large buffer.
-ConfigReading reading;
+ZAV_FREED_WHILE_CHILD_RUNS ConfigReading reading;
 
 void reportWithToken(const ConfigReading& r, const char* before, const char* after) {
     LongText message;

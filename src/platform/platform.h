@@ -135,6 +135,16 @@ using LineNumber = uint64_t;
 constexpr int lineNumberDigits = 20;
 #endif
 
+// Marks a static that holds text files, none of which is open while a child
+// runs. On MS-DOS these lie at the end of the program's memory, which is given
+// back to DOS while a child runs, so that a compiler finds it free; the
+// statics are zero again afterwards, as at start-up.
+#ifdef ZAV_MSDOS
+#define ZAV_FREED_WHILE_CHILD_RUNS [[gnu::section(".freed_while_child_runs")]]
+#else
+#define ZAV_FREED_WHILE_CHILD_RUNS
+#endif
+
 // Lines end at CR, LF or CR LF. A line is cut at 255 characters and the rest
 // of it skipped. Lines written end with the host's line end.
 struct TextFile {

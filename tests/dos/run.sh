@@ -275,10 +275,10 @@ check_memory() {
     local free
     expect_rc MEMORY 0
     free=$(sed -n 's/^ *\([0-9][0-9]*\) K[Bb] free conventional memory.*/\1/p' "$(case_dir memory)/e/ERRORS.LST" 2>/dev/null)
-    if [ -n "$free" ] && [ "$free" -ge 560 ]; then
+    if [ -n "$free" ] && [ "$free" -ge 580 ]; then
         echo "dos: a compiler started by ZAV.EXE sees $free KB free"
     else
-        fail "the compiler sees ${free:-no figure of} KB free, expected at least 560"
+        fail "the compiler sees ${free:-no figure of} KB free, expected at least 580"
     fi
 }
 

@@ -55,13 +55,14 @@ _start:
     int $0x21
     jc .Lno_memory
 
-    // The uninitialised data starts as zeros. The configuration block before
-    // it is left as DOS loaded it from the file.
+    // The uninitialised data starts as zeros, and so do the text files. The
+    // configuration block before them is left as DOS loaded it from the file.
     movw $__bss_start, %di
     movw $__bss_end, %cx
     subw %di, %cx
     xorb %al, %al
     rep stosb
+    calll zeroFreedStatics
 
     // The static constructors, in order.
     movl $__init_array_start, %esi
@@ -79,6 +80,9 @@ _start:
     jmp .Lrefuse
 .Lno_memory:
     movw $.Lno_memory_text, %dx
+    jmp .Lrefuse
+.Lmemory_kept:
+    movw $.Lmemory_kept_text, %dx
 .Lrefuse:
     movb $0x09, %ah
     int $0x21
@@ -89,6 +93,8 @@ _start:
     .ascii "ZAV Error:  ZAV needs a 386 or later\r\n\007$"
 .Lno_memory_text:
     .ascii "ZAV Error:  Not enough memory to run ZAV\r\n\007$"
+.Lmemory_kept_text:
+    .ascii "ZAV Error:  The command left a program in memory; too little is left for ZAV to go on\r\n\007$"
 
 // int 24h, a critical error (a drive not ready, a write-protected disk): the
 // call that met it fails, and the program sees a failed file operation
@@ -113,10 +119,23 @@ zavBreakHandler:
     movw $0x4C82, %ax
     int $0x21
 
+// The text files (zav.ld) as they are at start-up: zeros.
+zeroFreedStatics:
+    movw $__freed_start, %di
+    movw $__freed_end, %cx
+    subw %di, %cx
+    xorb %al, %al
+    rep stosb
+    retl
+
 // uint16_t zavExecute(const char* program, const void* parameterBlock):
 // load and execute (4B00h). DOS 2 keeps no register across it, not even
 // SS:SP, so everything is saved on the stack and the stack pointer in the
-// code segment, which CS still names on return.
+// code segment, which CS still names on return. While the child runs, the
+// program's memory block ends with its stack: the text files' memory is the
+// child's. After it the block takes that memory back, and the text files are
+// zeros again; a child that stayed in memory behind the program (a resident
+// program it loaded) leaves it too little memory to go on, and the run ends.
     .globl zavExecute
 zavExecute:
     pushl %ebp
@@ -125,6 +144,9 @@ zavExecute:
     pushl %edi
     pushw %ds
     pushw %es
+    movw $__resident_paragraphs, %bx
+    movb $0x4A, %ah
+    int $0x21
     movl 24(%esp), %edx         // program (after 20 bytes saved and the return address)
     movl 28(%esp), %ebx         // parameter block, ES:BX
     movl %esp, %cs:.Lsaved_esp
@@ -138,9 +160,16 @@ zavExecute:
     jc .Lexec_failed
     xorw %ax, %ax
 .Lexec_failed:
-    movzwl %ax, %eax
     popw %es
     popw %ds
+    pushw %ax
+    movw $__paragraphs, %bx
+    movb $0x4A, %ah
+    int $0x21
+    jc .Lmemory_kept
+    calll zeroFreedStatics
+    popw %ax
+    movzwl %ax, %eax
     popl %edi
     popl %esi
     popl %ebx

@@ -4,8 +4,8 @@
  * data: the build appends it, with its end marker, to the flat image, so
  * that it lies at the end of the file, where /C looks for it, and in memory
  * right where the object `config` is, which the program reads in place.
- * Then come the uninitialised data and the stack; the program's memory
- * block ends there. */
+ * Then come the uninitialised data and the stack, and last the text files,
+ * which the program's memory block holds only while no child runs. */
 
 OUTPUT_FORMAT("elf32-i386")
 ENTRY(_start)
@@ -50,8 +50,18 @@ SECTIONS
     . = ALIGN(16);
     . += STACK_SIZE;
     __stack_top = .;
-    __paragraphs = __stack_top / 16;
-    ASSERT(__stack_top <= 0xFFF0, "code, data and stack must fit in one 64 KiB segment")
+    __resident_paragraphs = __stack_top / 16;
+
+    /* The text files, whose memory is given back to DOS while a child runs
+       (ZAV_FREED_WHILE_CHILD_RUNS in platform.h). */
+    .freed_while_child_runs (NOLOAD) : {
+        __freed_start = .;
+        *(.freed_while_child_runs)
+        . = ALIGN(16);
+        __freed_end = .;
+    }
+    __paragraphs = __freed_end / 16;
+    ASSERT(__freed_end <= 0xFFF0, "code, data, stack and text files must fit in one 64 KiB segment")
 
     /DISCARD/ : {
         *(.comment .note .note.* .eh_frame .eh_frame_hdr)
