@@ -487,32 +487,21 @@ int skipQuiet(LinePass& p, int from, const Probe& probe, const Vectors& v, LineE
 // text: the Ctrl-Z, the needle's probe character, the CRs and the LFs. The
 // result is the byte loop's, place for place.
 
-int find(const char* bytes, int from, int to, char c) {
-    if (from >= to) return to;
-    const void* at = std::memchr(bytes + from, c, static_cast<size_t>(to - from));
-    return at ? static_cast<int>(static_cast<const char*>(at) - bytes) : to;
+// The first c at or after `from`, before `to`; or `to`.
+const char* next(const char* from, const char* to, char c) {
+    const void* at = std::memchr(from, c, static_cast<size_t>(to - from));
+    return at ? static_cast<const char*>(at) : to;
 }
 
-// The next place of a byte at or after a point that only moves on: searched
-// again only once the point has passed it.
-struct NextByte {
-    char c;
-    int at = -1;
-    int from(const char* bytes, int point, int to) {
-        if (at < point) at = find(bytes, point, to, c);
-        return at;
-    }
-};
-
 // The start of the line that holds `at`: after the last LF or CR before it.
-int lineStartOf(const char* bytes, int from, int at) {
-    while (at > from && !isLineEnd(bytes[at - 1])) --at;
+const char* lineStartOf(const char* from, const char* at) {
+    while (at > from && !isLineEnd(at[-1])) --at;
     return at;
 }
 
-bool holdsDigit(const char* bytes, int from, int to) {
-    for (int j = from; j < to; ++j)
-        if (isDigit(bytes[j])) return true;
+bool holdsDigit(const char* from, const char* to) {
+    for (; from < to; ++from)
+        if (isDigit(*from)) return true;
     return false;
 }
 
@@ -522,55 +511,64 @@ bool holdsDigit(const char* bytes, int from, int to) {
 // after it is all that matters, and the line ends, digit-free, within 255
 // characters and before the limit. Its CR, when it ends with one, is marked
 // as the byte loop marks it, even where the line is then too long to pass.
-int searchStop(LinePass& p, const Probe& probe, int limit) {
-    const char* bytes = p.bytes;
-    NextByte lower{static_cast<char>(probe.further)}, upper{static_cast<char>(probe.further & ~probe.furtherCaseBit)};
-    NextByte cr{'\r'};
-    for (int point = p.lineStart;;) {
-        int c = lower.from(bytes, point, limit);
-        if (probe.furtherCaseBit != 0) {
-            int u = upper.from(bytes, point, limit);
-            if (u < c) c = u;
-        }
-        if (c >= limit) return limit;
+// The probe character is searched in either case; the next place of each
+// case is kept until the search has passed it.
+const char* searchStop(LinePass& p, const Probe& probe, const char* limit) {
+    const char* const start = p.bytes + p.lineStart;
+    const char lower = probe.further;
+    const char upper = static_cast<char>(probe.further & ~probe.furtherCaseBit);
+    const char* nextLower = next(start, limit, lower);
+    const char* nextUpper = probe.furtherCaseBit != 0 ? next(start, limit, upper) : limit;
+    const char* nextCr = nullptr;
+    for (const char* point = start;;) {
+        if (nextLower < point) nextLower = next(point, limit, lower);
+        if (nextUpper < point) nextUpper = next(point, limit, upper);
+        const char* c = nextLower < nextUpper ? nextLower : nextUpper;
+        if (c == limit) return limit;
         point = c + 1;
-        int at = c - probe.span;
-        if (at < p.lineStart || at + p.length > limit || !matchesAt(bytes + at, p.needle, p.length)) continue;
+        if (c - start < probe.span) continue;
+        const char* at = c - probe.span;
+        if (limit - at < p.length || static_cast<char>(*at | probe.firstCaseBit) != probe.first ||
+            !matchesAt(at, p.needle, p.length))
+            continue;
         if (!p.digitAfter) return at;
-        int after = at + p.length;
-        int j = find(bytes, after, limit, '\n');
-        int r = cr.from(bytes, after, limit);
-        if (r < j) j = r;
-        if (j >= limit || holdsDigit(bytes, after, j)) return at;
-        if (bytes[j] == '\r') p.carriageReturns = true;
-        if (j - lineStartOf(bytes, p.lineStart, at) > lineHead) return at;
-        point = bytes[j] == '\r' && bytes[j + 1] == '\n' ? j + 2 : j + 1;
+        const char* after = at + p.length;
+        const char* end = next(after, limit, '\n');
+        if (!nextCr || nextCr < after) nextCr = next(after, limit, '\r');
+        if (nextCr < end) end = nextCr;
+        if (end == limit || holdsDigit(after, end)) return at;
+        if (*end == '\r') p.carriageReturns = true;
+        if (end - lineStartOf(start, at) > lineHead) return at;
+        point = *end == '\r' && end[1] == '\n' ? end + 2 : end + 1;
     }
 }
 
 void passBySearches(LinePass& p, const Probe& probe) {
-    const char* bytes = p.bytes;
-    int limit = find(bytes, p.lineStart, p.end, endOfFileMark);
-    if (limit == p.end && limit > p.lineStart && bytes[limit - 1] == '\r') --limit;
-    int stop = searchStop(p, probe, limit);
+    const char* const start = p.bytes + p.lineStart;
+    const char* limit = next(start, p.bytes + p.end, endOfFileMark);
+    if (limit == p.bytes + p.end && limit > start && limit[-1] == '\r') --limit;
+    const char* stop = searchStop(p, probe, limit);
     // The lines before the stop: each LF ends one, and each CR that no LF
     // follows. No byte at the stop is an LF, so the last line end before it
     // ends the last line passed.
-    int lines = 0;
-    for (int j = find(bytes, p.lineStart, stop, '\n'); j < stop; j = find(bytes, j + 1, stop, '\n')) ++lines;
-    int loneCrs = 0;
+    int lineFeeds = 0;
+    for (const char* at = start; (at = static_cast<const char*>(std::memchr(at, '\n', static_cast<size_t>(stop - at))));
+         ++at)
+        ++lineFeeds;
     int crs = 0;
-    for (int j = find(bytes, p.lineStart, stop, '\r'); j < stop; j = find(bytes, j + 1, stop, '\r')) {
+    int loneCrs = 0;
+    for (const char* at = start; (at = static_cast<const char*>(std::memchr(at, '\r', static_cast<size_t>(stop - at))));
+         ++at) {
         ++crs;
-        if (bytes[j + 1] != '\n') ++loneCrs;
+        if (at[1] != '\n') ++loneCrs;
     }
     if (crs > 0) p.carriageReturns = true;
-    lines += loneCrs;
+    int lines = lineFeeds + loneCrs;
     if (lines == 0) return;
     p.lines += lines;
-    p.lineStart = lineStartOf(bytes, p.lineStart, stop);
+    p.lineStart = static_cast<int>(lineStartOf(start, stop) - p.bytes);
     p.noLoneCrs = loneCrs == 0;
-    p.noBareLfs = loneCrs == 0 && lines == crs;
+    p.noBareLfs = loneCrs == 0 && lineFeeds == crs;
 }
 
 #endif
