@@ -12,7 +12,8 @@
 
 #include <bit>
 #include <cstdint>
-#include <cstring>
+
+#include "base/byte_search.h"
 
 #if (defined(__SSE2__) || defined(_M_X64)) && !defined(ZAV_LINE_PASS_PLAIN) && !defined(ZAV_LINE_PASS_PORTABLE)
 #include <immintrin.h>
@@ -487,12 +488,6 @@ int skipQuiet(LinePass& p, int from, const Probe& probe, const Vectors& v, LineE
 // text: the Ctrl-Z, the needle's probe character, the CRs and the LFs. The
 // result is the byte loop's, place for place.
 
-// The first c at or after `from`, before `to`; or `to`.
-const char* next(const char* from, const char* to, char c) {
-    const void* at = std::memchr(from, c, static_cast<size_t>(to - from));
-    return at ? static_cast<const char*>(at) : to;
-}
-
 // The start of the line that holds `at`: after the last LF or CR before it.
 const char* lineStartOf(const char* from, const char* at) {
     while (at > from && !isLineEnd(at[-1])) --at;
@@ -517,12 +512,12 @@ const char* searchStop(LinePass& p, const Probe& probe, const char* limit) {
     const char* const start = p.bytes + p.lineStart;
     const char lower = probe.further;
     const char upper = static_cast<char>(probe.further & ~probe.furtherCaseBit);
-    const char* nextLower = next(start, limit, lower);
-    const char* nextUpper = probe.furtherCaseBit != 0 ? next(start, limit, upper) : limit;
+    const char* nextLower = findByte(start, limit, lower);
+    const char* nextUpper = probe.furtherCaseBit != 0 ? findByte(start, limit, upper) : limit;
     const char* nextCr = nullptr;
     for (const char* point = start;;) {
-        if (nextLower < point) nextLower = next(point, limit, lower);
-        if (nextUpper < point) nextUpper = next(point, limit, upper);
+        if (nextLower < point) nextLower = findByte(point, limit, lower);
+        if (nextUpper < point) nextUpper = findByte(point, limit, upper);
         const char* c = nextLower < nextUpper ? nextLower : nextUpper;
         if (c == limit) return limit;
         point = c + 1;
@@ -533,8 +528,8 @@ const char* searchStop(LinePass& p, const Probe& probe, const char* limit) {
             continue;
         if (!p.digitAfter) return at;
         const char* after = at + p.length;
-        const char* end = next(after, limit, '\n');
-        if (!nextCr || nextCr < after) nextCr = next(after, limit, '\r');
+        const char* end = findByte(after, limit, '\n');
+        if (!nextCr || nextCr < after) nextCr = findByte(after, limit, '\r');
         if (nextCr < end) end = nextCr;
         if (end == limit || holdsDigit(after, end)) return at;
         if (*end == '\r') p.carriageReturns = true;
@@ -545,20 +540,16 @@ const char* searchStop(LinePass& p, const Probe& probe, const char* limit) {
 
 void passBySearches(LinePass& p, const Probe& probe) {
     const char* const start = p.bytes + p.lineStart;
-    const char* limit = next(start, p.bytes + p.end, endOfFileMark);
+    const char* limit = findByte(start, p.bytes + p.end, endOfFileMark);
     if (limit == p.bytes + p.end && limit > start && limit[-1] == '\r') --limit;
     const char* stop = searchStop(p, probe, limit);
     // The lines before the stop: each LF ends one, and each CR that no LF
     // follows. No byte at the stop is an LF, so the last line end before it
     // ends the last line passed.
-    int lineFeeds = 0;
-    for (const char* at = start; (at = static_cast<const char*>(std::memchr(at, '\n', static_cast<size_t>(stop - at))));
-         ++at)
-        ++lineFeeds;
+    int lineFeeds = countByte(start, stop, '\n');
     int crs = 0;
     int loneCrs = 0;
-    for (const char* at = start; (at = static_cast<const char*>(std::memchr(at, '\r', static_cast<size_t>(stop - at))));
-         ++at) {
+    for (const char* at = findByte(start, stop, '\r'); at != stop; at = findByte(at + 1, stop, '\r')) {
         ++crs;
         if (at[1] != '\n') ++loneCrs;
     }

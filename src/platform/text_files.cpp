@@ -10,6 +10,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "base/byte_search.h"
 #include "platform/host.h"
 #include "platform/platform.h"
 
@@ -244,8 +245,8 @@ void copyAddingCrs(TextFile& copy, const char* bytes, const char* end) {
     if (ioFailed) return;
     if (copy.handle == host::noHandle || !copy.writing) return fail();
     while (bytes < end) {
-        const char* lineFeed = static_cast<const char*>(std::memchr(bytes, '\n', static_cast<size_t>(end - bytes)));
-        if (!lineFeed) return writeText(copy, bytes, static_cast<int>(end - bytes));   // every line has its LF
+        const char* lineFeed = findByte(bytes, end, '\n');
+        if (lineFeed == end) return writeText(copy, bytes, static_cast<int>(end - bytes));   // every line has its LF
         int length = static_cast<int>(lineFeed - bytes);
         if (length > 0 && lineFeed[-1] == '\r') --length;
         if (copy.blockSize - copy.bufferEnd < length + 2) {
@@ -254,7 +255,7 @@ void copyAddingCrs(TextFile& copy, const char* bytes, const char* end) {
             if (ioFailed) return;
         } else {
             char* to = copy.buffer + copy.bufferEnd;
-            std::memcpy(to, bytes, static_cast<size_t>(length));
+            copyBytes(to, bytes, static_cast<size_t>(length));
             to[length] = '\r';
             to[length + 1] = '\n';
             copy.bufferEnd += length + 2;
