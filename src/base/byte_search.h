@@ -46,10 +46,15 @@ ZAV_IN_PLACE int countByte(const char* from, const char* to, char c) {
     return n;
 }
 
-// Copies count bytes from `from` to `to`, which do not overlap.
+// Copies count bytes from `from` to `to`, which do not overlap: four at a
+// step, then the rest.
 ZAV_IN_PLACE void copyBytes(char* to, const char* from, size_t count) {
 #ifdef ZAV_MSDOS
-    asm volatile("rep movsb" : "+D"(to), "+S"(from), "+c"(count) : : "memory");
+    size_t words = count >> 2;
+    asm volatile("rep movsl\n\tmov %3, %2\n\trep movsb"
+                 : "+D"(to), "+S"(from), "+c"(words)
+                 : "r"(count & 3)
+                 : "memory");
 #else
     std::memcpy(to, from, count);
 #endif
