@@ -1,10 +1,36 @@
-// BLKCOPY.COM, for bench/dosbox.sh: copies C:\IN.LST to C:\OUT.LST through
-// DOS reads and writes of 2 KB, the blocks of ZAV.EXE's text files: a copy
-// made by a DOS program, which DOSBox emulates as it emulates ZAV.
+// BLKCOPY.COM [SIZE], for bench/dosbox.sh: copies C:\IN.LST to C:\OUT.LST
+// through DOS reads and writes of SIZE bytes (decimal, default 32768, at most
+// 61440): a copy made by a DOS program, which DOSBox emulates as it emulates
+// ZAV.
     .code16
     .text
     .globl _start
 _start:
+    movw $0x81, %si             // the size, from the command tail
+    xorw %bx, %bx
+.Lblank:
+    lodsb
+    cmpb $' ', %al
+    je .Lblank
+.Ldigit:
+    subb $'0', %al
+    cmpb $9, %al
+    ja .Lsized
+    movzbw %al, %ax
+    imulw $10, %bx, %bx
+    addw %ax, %bx
+    lodsb
+    jmp .Ldigit
+.Lsized:
+    orw %bx, %bx
+    jnz .Lkeep
+    movw $32768, %bx
+.Lkeep:
+    cmpw $61440, %bx
+    jbe .Lopen
+    movw $61440, %bx
+.Lopen:
+    movw %bx, size
     movw $0x3D00, %ax
     movw $source, %dx
     int $0x21
@@ -18,7 +44,7 @@ _start:
     movw %ax, %di
 .Lblock:
     movw %si, %bx
-    movw $2048, %cx
+    movw size, %cx
     movw $buffer, %dx
     movb $0x3F, %ah
     int $0x21
@@ -37,6 +63,8 @@ _start:
 .Lend:
     movw $0x4C00, %ax
     int $0x21
+size:
+    .word 0
 source:
     .asciz "C:\\IN.LST"
 target:
