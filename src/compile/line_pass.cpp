@@ -575,9 +575,10 @@ constexpr bool crLinesPassed = true;
 
 // Whether the text's lines end with a CR alone, as the first line's does.
 bool linesEndWithCr(const LinePass& p) {
-    int j = p.lineStart;
-    while (j < p.end && !isLineEnd(p.bytes[j])) ++j;
-    return j + 1 < p.end && p.bytes[j] == '\r' && p.bytes[j + 1] != '\n';
+    const char* end = p.bytes + p.end;
+    const char* lineFeed = findByte(p.bytes + p.lineStart, end, '\n');
+    const char* carriageReturn = findByte(p.bytes + p.lineStart, lineFeed, '\r');
+    return carriageReturn < lineFeed && end - carriageReturn > 1 && carriageReturn[1] != '\n';
 }
 
 void pass(LinePass& p) {
