@@ -17,12 +17,17 @@ END_MARKER_SIZE = 16;
 SECTIONS
 {
     . = 0x100;
-    .text : {
+    .start : {
         KEEP(*(.text.start))
-        *(.text .text.*)
     }
+    /* The constant data before the code, far from the block: the search of
+       /C looks for the block's marker in the file's last 3748 bytes, and must
+       not find the program's own copy of the marker's text there first. */
     .rodata : {
         *(.rodata .rodata.*)
+    }
+    .text : {
+        *(.text .text.*)
     }
     .init_array : {
         __init_array_start = .;
