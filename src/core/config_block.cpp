@@ -2,9 +2,14 @@
 
 #include <cstring>
 
-// Initialised as a constant, so that no constructor runs at start-up: on
-// MS-DOS the loader has put the stored block into this very object already.
+// Initialised as a constant, so that no constructor runs at start-up. On
+// MS-DOS the loader puts the stored block into this very object, which the
+// start-up routine defines there (platform/dos/start.S): the compiler, which
+// sees the whole program at the link, must not take its bytes for the zeros
+// of a definition of its own.
+#ifndef ZAV_MSDOS
 constinit ConfigBlock config{};
+#endif
 
 namespace {
 

@@ -176,6 +176,16 @@ zavExecute:
     popl %ebp
     retl
 
+// The configuration block, `config` of the C++ code (core/config_block.h):
+// the last of the image, where the build appends the stored block (zav.ld),
+// so that DOS loads it with the program.
+    .section .bss.config, "aw", @nobits
+    .globl config
+    .type config, @object
+    .size config, 3492
+config:
+    .zero 3492
+
     .data
 .Lsaved_esp:
     .long 0
