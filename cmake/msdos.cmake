@@ -16,13 +16,14 @@ set(CMAKE_ASM_COMPILER_TARGET i386-unknown-none)
 # -march=i386: anything newer lets the compiler use instructions (CMOV) that
 # an emulated 386 does not run. No threads, no exceptions, no unwinding, no C
 # or C++ library headers but the compiler's own freestanding ones. Arguments
-# in registers and no frame pointer: in 16-bit code every 32-bit access costs
-# a prefix byte, and the program must fit its segment. The whole program is
+# in registers, the rest popped by the function called (-mrtd), and no frame
+# pointer: in 16-bit code every 32-bit access costs a prefix byte, and the
+# program must fit its segment. The whole program is
 # optimised at the link (-flto), across its files, and identical functions
 # are kept once (--icf=safe): about 2 KB less.
 set(ZAV_MSDOS_FLAGS "-march=i386 -m16 -ffreestanding -fno-exceptions -fno-rtti -fno-pic \
 -fno-asynchronous-unwind-tables -fno-stack-protector -fno-threadsafe-statics -nostdinc++ -nostdlibinc \
--ffunction-sections -fdata-sections -fomit-frame-pointer -mregparm=3 -flto")
+-ffunction-sections -fdata-sections -fomit-frame-pointer -mregparm=3 -mrtd -flto")
 set(CMAKE_CXX_FLAGS_INIT "${ZAV_MSDOS_FLAGS}")
 set(CMAKE_ASM_FLAGS_INIT "-march=i386 -m16")
 

@@ -99,6 +99,7 @@ void zavCriticalErrorHandler();
 extern volatile unsigned char zavInterruptsCaught;
 extern volatile unsigned char zavInterruption;
 // Load and execute (4B00h) with every register and the stack kept; 0, or the
-// DOS error code of a failed start. Its arguments are on the stack.
-[[gnu::regparm(0)]] uint16_t zavExecute(const char* program, const void* parameterBlock);
+// DOS error code of a failed start. Its arguments are on the stack, and the
+// caller takes them off.
+[[gnu::regparm(0), gnu::cdecl]] uint16_t zavExecute(const char* program, const void* parameterBlock);
 }
