@@ -25,12 +25,24 @@ void reportStartupWarnings(platform::StartupNotice& error) {
     }
 }
 
+// Nothing of the block can be trusted, not even its key wait after an Error.
+int refuseDamagedProgram() {
+    config.pauseOnError = false;
+    reportMessage(MessageKind::Error, "The program's file is damaged: its built-in defaults are missing; install it again");
+    return runState.exitCode;
+}
+
 }  // namespace
 
 int runProgram() {
     platform::StartupNotice startupError;
     reportStartupWarnings(startupError);
-    if (!loadStoredBlock()) setBuiltinDefaults(config);
+    if (!loadStoredBlock()) {
+        // Where the block comes in with the program's image (MS-DOS), a program
+        // without it is damaged, and carries no other defaults to run with.
+        if constexpr (platform::storedBlockLoadedWithImage) return refuseDamagedProgram();
+        setBuiltinDefaults(config);
+    }
     initRunState();
     parseCommandLine();
     if (startupError.isError) reportMessage(MessageKind::Error, startupError.text);

@@ -1,20 +1,22 @@
 #!/usr/bin/env bash
-# ZAV.EXE in DOSBox over error files of several 64 KB blocks, which it reads
-# and writes in blocks held beyond its segment and scans with the byte
-# searches of its bulk pass: the annotated copy is the error file with DOS
-# line ends and the error lines marked, byte for byte, and the jump macros
-# name each error's line, with LF lines and CR LF lines, the copy on and off.
-# And a compiler that stays in memory behind the program: the run ends with
-# an Error instead of using memory that is no longer its own.
+# ZAV.EXE's own memory and file, in DOSBox. Error files of several 64 KB
+# blocks, which it reads and writes in blocks held beyond its segment and
+# scans with the byte searches of its bulk pass: the annotated copy is the
+# error file with DOS line ends and the error lines marked, byte for byte,
+# and the jump macros name each error's line, with LF lines and CR LF lines,
+# the copy on and off. A compiler that stays in memory behind the program:
+# the run ends with an Error instead of using memory that is no longer its
+# own. A copy of the program whose configuration block is damaged: an Error,
+# nothing run.
 #
-#   bash tests/dos/long_error_file.sh build-dos/ZAV.EXE build-dos/tests/dos
+#   bash tests/dos/program_memory.sh build-dos/ZAV.EXE build-dos/tests/dos
 set -u
 
 if [ $# -ne 2 ] || [ ! -f "$1" ] || [ ! -d "$2" ]; then
-    echo "usage: long_error_file.sh PATH/TO/ZAV.EXE DIRECTORY-OF-THE-TEST-TOOLS" >&2
+    echo "usage: program_memory.sh PATH/TO/ZAV.EXE DIRECTORY-OF-THE-TEST-TOOLS" >&2
     exit 2
 fi
-command -v dosbox >/dev/null || { echo "long_error_file.sh: dosbox is not installed" >&2; exit 2; }
+command -v dosbox >/dev/null || { echo "program_memory.sh: dosbox is not installed" >&2; exit 2; }
 
 ZAV_EXE=$(realpath "$1")
 TOOLS=$(realpath "$2")
@@ -63,7 +65,7 @@ new_case() {
     {
         printf 'mount -u d >NUL\r\nmount d %s >NUL\r\n' "$dir/d"
         printf 'mount -u e >NUL\r\nmount e %s >NUL\r\n' "$dir/e"
-        printf 'd:\r\nC:\\ZAV.EXE /B %s prog.pas >C:\\%s.OUT\r\n' "${3:-}" "$1"
+        printf 'd:\r\n%s /B %s prog.pas >C:\\%s.OUT\r\n' "${4:-C:\ZAV.EXE}" "${3:-}" "$1"
         printf 'call C:\\RC.BAT %s\r\n' "$1"
     } >> "$WORK/c/CASES.BAT"
 }
@@ -79,6 +81,11 @@ new_case CRLF "$WORK/crlf.txt"
 new_case COPYOFF "$WORK/crlf.txt" /W-
 new_case RESIDENT
 cp "$TOOLS/TSR.COM" "$WORK/RESIDENT/d/TPC.COM"
+# The copy in D: with one byte of its block's marker changed.
+new_case DAMAGED "$WORK/lf.txt" "" 'D:\ZAV.EXE'
+marker=$(grep -abo 'PATCH AREA>' "$ZAV_EXE" | tail -1 | cut -d: -f1)
+cp "$ZAV_EXE" "$WORK/DAMAGED/d/ZAV.EXE"
+printf 'p' | dd of="$WORK/DAMAGED/d/ZAV.EXE" bs=1 seek="$marker" conv=notrunc status=none
 printf 'exit\r\n' >> "$WORK/c/CASES.BAT"
 
 SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout 300 \
@@ -115,5 +122,11 @@ expect_rc 129
 grep -aq 'ZAV Error:  The command left a program in memory; too little is left for ZAV to go on' "$WORK/c/RESIDENT.OUT" \
     || fail "no Error for the compiler that stayed in memory"
 
-echo "dos: ${#cases[@]} long-file cases, $failed failures"
+current=DAMAGED
+expect_rc 129
+grep -aq "ZAV Error:  The program's file is damaged: its built-in defaults are missing; install it again" \
+    "$WORK/c/DAMAGED.OUT" || fail "no Error for the damaged block"
+[ ! -e "$WORK/DAMAGED/e/ERRORS.LST" ] || fail "the damaged program ran the compiler"
+
+echo "dos: ${#cases[@]} cases of the program's memory and file, $failed failures"
 [ "$failed" -eq 0 ]
