@@ -119,7 +119,7 @@ void clearIoFailure();
 // segment of 64 KiB, which the program's four text files share with the rest;
 // elsewhere a large buffer makes long error files cheap to copy.
 #ifdef ZAV_MSDOS
-constexpr int textBufferSize = 2048;
+constexpr int textBufferSize = 4096;
 #else
 constexpr int textBufferSize = 1 << 20;
 #endif
