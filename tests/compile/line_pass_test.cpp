@@ -219,9 +219,16 @@ TEST(LinePassBuilds, EveryBuildGivesTheSameResultsAsThePlainLoop) {
         for (size_t start = 0; start <= text.size(); ++start) {
             if (start > 0 && text[start - 1] != '\n') continue;
             const linepass::LinePass from{text.data(), static_cast<int>(text.size()), needle, length,
-                                          round % 4 != 0, static_cast<int>(start), 0, false};
+                                          round % 4 != 0, static_cast<int>(start), 0, false, false, false};
             linepass::LinePass plain = from;
             linepass::passPlainLinesPortable(plain);
+            // What the plain loop tells of the line ends passed holds for them.
+            for (int j = static_cast<int>(start); j < plain.lineStart; ++j) {
+                bool loneCr = text[j] == '\r' && text[j + 1] != '\n';
+                bool bareLf = text[j] == '\n' && (j == static_cast<int>(start) || text[j - 1] != '\r');
+                ASSERT_FALSE(plain.noLoneCrs && loneCr) << "round " << round << ", from " << start << ", at " << j;
+                ASSERT_FALSE(plain.noBareLfs && (loneCr || bareLf)) << "round " << round << ", from " << start << ", at " << j;
+            }
             for (const Build& build : builds) {
                 linepass::LinePass other = from;
                 build.pass(other);
