@@ -10,7 +10,7 @@
 # Environment:
 #   ZAV_EXE           the program to measure (default: built here in build-dos/)
 #   ZAV_BENCH_ROUNDS  rounds (default 5)
-#   ZAV_BENCH_RUNS    runs of each row in a round (default 10)
+#   ZAV_BENCH_RUNS    runs of each row in a round (default 20)
 #
 # Prints a Markdown report on standard output; progress goes to standard error.
 # Needs clang, lld, llvm-ar, objcopy and dosbox.
@@ -20,7 +20,7 @@ export LC_ALL=C
 repo=$(cd "$(dirname "$0")/.." && pwd)
 size=${1:-1M}
 rounds=${ZAV_BENCH_ROUNDS:-5}
-runs=${ZAV_BENCH_RUNS:-10}
+runs=${ZAV_BENCH_RUNS:-20}
 say() { printf '%s\n' "$*" >&2; }
 
 if [ -z "${ZAV_EXE:-}" ]; then
@@ -71,6 +71,7 @@ commands=(
   'C:\BLKCOPY.COM 32768'
 )
 rows=${#commands[@]}
+copyRow=$((rows - 1))
 # DOSBox's cycles=max settles on the speed of what it runs over a few tenths
 # of a second: before each row's timed runs, three of the same go untimed.
 {
@@ -78,10 +79,10 @@ rows=${#commands[@]}
   printf 'C:\\ZAV.EXE /RC:\\MEM.DAT C:\\PROG.C >NUL\r\n'
   printf 'copy E:\\ERRORS.LST C:\\MEM.TXT >NUL\r\n'
   for _ in $(seq "$rounds"); do
-    for command in "${commands[@]}"; do
-      for _ in 1 2 3; do printf '%s\r\n' "$command"; done
+    for row in $(seq 0 $copyRow); do
+      for _ in 1 2 3; do printf '%s\r\n' "${commands[row]}"; done
       printf 'C:\\TICKS.COM >>C:\\T.BIN\r\n'
-      for _ in $(seq "$runs"); do printf '%s\r\n' "$command"; done
+      for _ in $(seq "$runs"); do printf '%s\r\n' "${commands[row]}"; done
       printf 'C:\\TICKS.COM >>C:\\T.BIN\r\n'
     done
   done
@@ -97,11 +98,11 @@ SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout 900 \
 mapfile -t ticks < <(od -An -v -t u4 -w4 "$work/c/T.BIN" | tr -d ' ')
 [ "${#ticks[@]}" -eq $((2 * rounds * rows)) ] || { say "dosbox.sh: the runs did not all finish"; exit 1; }
 median() { printf '%s\n' "$@" | sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
-seconds() { awk -v t="$1" -v n="$runs" 'BEGIN { printf "%.3f", t / n / 18.2065 }'; }
-took() { local i=$((2 * ($1 * rows + $2))); echo $((ticks[i + 1] - ticks[i])); }
+# Ticks per run of row $2 in round $1.
+took() { local i=$((2 * ($1 * rows + $2))); awk -v t=$((ticks[i + 1] - ticks[i])) -v n="$runs" 'BEGIN { print t / n }'; }
+seconds() { awk -v t="$1" 'BEGIN { printf "%.3f", t / 18.2065 }'; }
 # Per row, the median of its rounds; per ZAV row, the median of its ratios to
 # the block copy of the same round.
-copyRow=$((rows - 1))
 rowTicks=()
 ratios=()
 for row in $(seq 0 $copyRow); do
@@ -122,7 +123,8 @@ cat <<REPORT
 ZAV.EXE: $(stat -c %s "$ZAV_EXE") bytes; a compiler it starts sees ${free:-?} KB free.
 Error file: $(stat -c %s "$work/c/IN.LST") bytes, $(wc -l < "$work/c/IN.LST") lines, 9 error lines (with CR LF: $(stat -c %s "$work/c/INCRLF.LST") bytes).
 DOSBox $(dosbox --version 2>/dev/null | grep -o 'version [0-9.a-z-]*' | head -1), cycles=max; BIOS clock ticks of 55 ms.
-Each row: $runs runs in a row, timed together, after 3 untimed; the median of $rounds rounds, the rows taking turns.
+Each row: $runs runs in a row, timed together, after 3 untimed; the median of $rounds rounds, the rows
+taking turns.
 
 | Row | Time per run | Ratio to the block copy |
 |---|---:|---:|
