@@ -73,13 +73,13 @@ constexpr uint16_t errorNotEnoughMemory = 8;
 // The raw reads and writes of open files, through blocks of memory beyond the
 // program's segment (file_blocks.cpp): as host::readSome and
 // host::writeSome. Before a file's pointer moves or the file is closed,
-// settleBlocks writes what its block holds and lets the block go; it gives the
-// bytes that were read ahead beyond the program's place, or -1 when the write
-// failed. settleAllBlocks does so for every file before a child runs, and
-// puts a file being read back at the program's place.
+// settleBlocks lets its blocks go: it writes what the write block holds, and
+// puts the file pointer back where the program stands in what it has read;
+// false when either fails. settleAllBlocks does so for every file before a
+// child runs, a failure left pending.
 int readThroughBlock(intptr_t handle, char* bytes, int count);
 int writeThroughBlock(intptr_t handle, const char* bytes, int count);
-int32_t settleBlocks(intptr_t handle);
+bool settleBlocks(intptr_t handle);
 void settleAllBlocks();
 
 // Swaps the handlers of int 23h and int 24h with the ones set aside: the

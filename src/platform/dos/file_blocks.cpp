@@ -89,9 +89,29 @@ bool flush(FarBlock& block) {
     return held == 0 || transferFar(0x40, block.handle, block.segment, 0, held) == held;
 }
 
+// Lets the read block go. DOS read ahead beyond what the program has taken:
+// the file pointer goes back by that much (function 4201h, CX:DX negative).
+bool settleReading() {
+    uint32_t back = static_cast<uint32_t>(reading.start - reading.end);
+    Registers r{0x4201, static_cast<uint16_t>(reading.handle), static_cast<uint16_t>(back >> 16),
+                static_cast<uint16_t>(back & 0xFFFF), 0, 0};
+    bool moved = back == 0 || callDos(r);
+    release(reading);
+    return moved;
+}
+
+// Writes what the write block holds and lets it go.
+bool settleWriting() {
+    bool whole = flush(writing);
+    release(writing);
+    return whole;
+}
+
 }  // namespace
 
+// A file read and written by turns (a byte file) has one block at a time.
 int readThroughBlock(intptr_t handle, char* bytes, int count) {
+    if (uses(writing, handle) && !settleWriting()) return -1;
     if (!uses(reading, handle) && (reading.handle != host::noHandle || !claim(reading, handle)))
         return transferFar(0x3F, handle, ownSegment(), offsetOf(bytes), static_cast<uint16_t>(count));
     if (reading.start == reading.end) {
@@ -108,6 +128,7 @@ int readThroughBlock(intptr_t handle, char* bytes, int count) {
 }
 
 int writeThroughBlock(intptr_t handle, const char* bytes, int count) {
+    if (uses(reading, handle) && !settleReading()) return -1;
     if (!uses(writing, handle) && (writing.handle != host::noHandle || !claim(writing, handle)))
         return transferFar(0x40, handle, ownSegment(), offsetOf(bytes), static_cast<uint16_t>(count));
     int room = blockBytes - writing.end;
@@ -118,36 +139,14 @@ int writeThroughBlock(intptr_t handle, const char* bytes, int count) {
     return n;
 }
 
-// The bytes DOS read ahead for the handle and the program has not taken: the
-// file pointer stands that far beyond the program's place.
-int32_t settleBlocks(intptr_t handle) {
-    int32_t ahead = 0;
-    if (uses(reading, handle)) {
-        ahead = reading.end - reading.start;
-        release(reading);
-    }
-    if (uses(writing, handle)) {
-        if (!flush(writing)) ahead = -1;
-        release(writing);
-    }
-    return ahead;
+bool settleBlocks(intptr_t handle) {
+    bool settled = !uses(reading, handle) || settleReading();
+    return (!uses(writing, handle) || settleWriting()) && settled;
 }
 
 void settleAllBlocks() {
-    FarBlock* blocks[] = {&reading, &writing};
-    for (FarBlock* block : blocks) {
-        if (block->handle == host::noHandle) continue;
-        intptr_t handle = block->handle;
-        int32_t ahead = settleBlocks(handle);
-        if (ahead < 0) host::noteIoFailure();
-        if (ahead > 0) {
-            // Back to where the program stands (function 4201h, CX:DX = -ahead).
-            uint32_t back = static_cast<uint32_t>(-ahead);
-            Registers r{0x4201, static_cast<uint16_t>(handle), static_cast<uint16_t>(back >> 16),
-                        static_cast<uint16_t>(back & 0xFFFF), 0, 0};
-            if (!callDos(r)) host::noteIoFailure();
-        }
-    }
+    bool settled = reading.handle == host::noHandle || settleReading();
+    if ((writing.handle != host::noHandle && !settleWriting()) || !settled) host::noteIoFailure();
 }
 
 }  // namespace platform::dos

@@ -47,9 +47,7 @@ intptr_t openPlainFile(const FileName& dosName, uint8_t access) {
 
 // Moves the file pointer (function 42h) and gives the new position.
 bool movePointer(intptr_t handle, uint8_t origin, int32_t offset, int32_t& position) {
-    int32_t ahead = dos::settleBlocks(handle);
-    if (ahead < 0) return false;
-    if (origin == 1) offset -= ahead;
+    if (!dos::settleBlocks(handle)) return false;
     uint32_t to = static_cast<uint32_t>(offset);
     dos::Registers r{static_cast<uint16_t>(0x4200 | origin), static_cast<uint16_t>(handle),
                      static_cast<uint16_t>(to >> 16), static_cast<uint16_t>(to & 0xFFFF), 0, 0};
@@ -96,7 +94,7 @@ int writeSome(intptr_t handle, const char* bytes, int count) {
 }
 
 bool closeHandle(intptr_t handle) {
-    bool written = dos::settleBlocks(handle) >= 0;
+    bool written = dos::settleBlocks(handle);
     dos::Registers r{0x3E00, static_cast<uint16_t>(handle), 0, 0, 0, 0};
     return dos::callDos(r) && written;
 }
