@@ -5,8 +5,10 @@
 // (every x86-64), and 32 with AVX2 in a second build of this same file
 // (ZAV_LINE_PASS_WIDE, compiled for AVX2), which the program carries beside
 // the first and takes where the processor has AVX2. Elsewhere (MS-DOS), or
-// built with ZAV_LINE_PASS_PLAIN, a plain loop gives the same results; the
-// tests build that loop a third time under a name of its own
+// built with ZAV_LINE_PASS_PLAIN, the plain pass gives the same results: by
+// searches for one byte at a time across the text where the lines end with
+// LFs and CR LFs, by a loop over the bytes where they end with a CR alone;
+// the tests build it a third time under a name of its own
 // (ZAV_LINE_PASS_PORTABLE), so that a host with vectors runs it too.
 #include "compile/line_pass.h"
 
@@ -482,8 +484,8 @@ int skipQuiet(LinePass& p, int from, const Probe& probe, const Vectors& v, LineE
     return skipBytes(p, from, knownStart, probe, v, ends);
 }
 
-// Without vectors, lines that end with LFs and CR LFs go by the C library's
-// search for one byte (on MS-DOS a string instruction, which an emulator
+// Without vectors, lines that end with LFs and CR LFs go by searches for one
+// byte (base/byte_search.h: on MS-DOS a string instruction, which an emulator
 // carries out far faster than a loop), one kind of byte at a time across the
 // text: the Ctrl-Z, the needle's probe character, the CRs and the LFs. The
 // result is the byte loop's, place for place.
@@ -564,8 +566,8 @@ void passBySearches(LinePass& p, const Probe& probe) {
 
 #endif
 
-// Lines that end with a CR alone, which no DOS compiler writes, are left to
-// the reader on MS-DOS, whose program must fit one segment: the loop that
+// Lines that end with a CR alone, which DOS compilers do not write, are left
+// to the reader on MS-DOS, whose program must fit one segment: the loop that
 // passes them is not built there.
 #ifdef ZAV_MSDOS
 constexpr bool crLinesPassed = false;

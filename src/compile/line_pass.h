@@ -28,10 +28,12 @@ struct LinePass {
 // occurrence there). Stops before the first line that may, before a line with a
 // Ctrl-Z, and before the last line when the buffer does not hold its end (a CR
 // at the buffer's end may be half of a CR LF). So every line passed ends with
-// an LF, a CR LF or a CR. In steps of 16 bytes (or of one, without vectors), and in
-// steps of 32 where the processor has AVX2 and the program carries that build;
-// the plain loop of a host without vectors is built for the tests under a name
-// of its own. Every build gives the same results.
+// an LF, a CR LF or a CR. In steps of 16 bytes (without vectors by searches for
+// one byte, or byte by byte where lines end with a CR alone), and in steps of
+// 32 where the processor has AVX2 and the program carries that build; the
+// plain pass of a host without vectors is built for the tests under a name of
+// its own. Every build gives the same results (MS-DOS leaves lines that end
+// with a CR alone to the reader).
 void passPlainLinesNarrow(LinePass& p);
 bool wideStepsAvailable();
 void passPlainLinesWide(LinePass& p);       // only where wideStepsAvailable()

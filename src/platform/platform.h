@@ -116,8 +116,9 @@ void clearIoFailure();
 // ---- Text files -----------------------------------------------------------
 
 // The buffer of each text file. MS-DOS keeps code, data and stack in one
-// segment of 64 KiB, which the program's four text files share with the rest;
-// elsewhere a large buffer makes long error files cheap to copy.
+// segment of 64 KiB, and the program's four text files fill what is left of it
+// (their reads and writes go through larger blocks beyond it); elsewhere a
+// large buffer makes long error files cheap to copy.
 #ifdef ZAV_MSDOS
 constexpr int textBufferSize = 4096;
 #else
