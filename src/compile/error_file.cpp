@@ -265,9 +265,7 @@ ErrorFileResult endAfterFailure(Processing& p) {
 ErrorFileResult endInterrupted(Processing& p) {
     closeAll(p);
     dropWorkFiles(p);
-    emptyMacroFile();
-    reportInterrupted(platform::interruption());
-    return ErrorFileResult::Ended;
+    return ErrorFileResult::Interrupted;
 }
 
 // The macro source is complete: the copy, when made, takes the error file's

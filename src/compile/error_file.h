@@ -8,10 +8,10 @@
 
 // How the processing ended: without error lines of this run's own (the macro
 // file emptied, exit code 0); with the macro source written and the copy, when
-// made, in the error file's place, for the macro compiler; or with what ended
-// it reported (a file that cannot be read or written whole, an interrupt),
-// nothing half-made left.
-enum class ErrorFileResult { NoErrorLines, MacroSourceWritten, Ended };
+// made, in the error file's place, for the macro compiler; with what ended it
+// reported (a file that cannot be read or written whole); or stopped by an
+// interrupt, for the caller to end the run. Nothing half-made is left.
+enum class ErrorFileResult { NoErrorLines, MacroSourceWritten, Ended, Interrupted };
 
 // Scans the error file for the error lines of the selected extension entry
 // (1-based index), its work files checked before (checkWorkFiles), and writes

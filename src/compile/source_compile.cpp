@@ -50,6 +50,13 @@ void reportMacroCompilerFailure(const platform::ChildEnd* end) {
     reportMessage(MessageKind::Error, text);
 }
 
+// Every interrupted run ends here: the macro file of an earlier run must not
+// stay beside this run's error file.
+void endInterrupted() {
+    if (config.createMacro) emptyMacroFile();
+    reportInterrupted(platform::interruption());
+}
+
 void runMacroCompiler() {
     runState.commandBuffer.assign(config.macroCompilerCommand);
     platform::InsertedValues inserted;
@@ -65,8 +72,7 @@ void runMacroCompiler() {
     // came while the macro compiler ran, or after it, interrupts nothing.
     if (!built && platform::interruption() != 0) {
         removeWorkFile(config.tempFileName);
-        emptyMacroFile();
-        return reportInterrupted(platform::interruption());
+        return endInterrupted();
     }
     if (end.start != platform::StartResult::Ended) return reportMacroCompilerFailure(nullptr);
     if (commandFailed(end)) return reportMacroCompilerFailure(&end);
@@ -74,12 +80,6 @@ void runMacroCompiler() {
     reportMessage(MessageKind::Info, "Macro file created for QEdit");
     runState.exitCode = 1;
     removeWorkFile(config.tempFileName);
-}
-
-// The macro file of an earlier run must not stay beside this run's error file.
-void endInterrupted() {
-    if (config.createMacro) emptyMacroFile();
-    reportInterrupted(platform::interruption());
 }
 
 }  // namespace
@@ -97,6 +97,8 @@ void finishCompile(int16_t entryIndex, const CommandRun& command) {
         return;
     case ErrorFileResult::MacroSourceWritten:
         return runMacroCompiler();
+    case ErrorFileResult::Interrupted:
+        return endInterrupted();
     case ErrorFileResult::Ended:
         return;
     }
