@@ -115,27 +115,30 @@ int directoryLength(const HostReading& r) {
     return slash ? static_cast<int>(slash - r.path) : 0;
 }
 
-bool directoryExists(const HostReading& r) {
-    char directory[hostPathCapacity];
+// The host path's directory as a path of its own, "/" for the host root.
+const char* directoryOf(const HostReading& r, char (&directory)[hostPathCapacity]) {
     int length = directoryLength(r);
+    if (length == 0) return "/";
     std::memcpy(directory, r.path, static_cast<size_t>(length));
     directory[length] = '\0';
+    return directory;
+}
+
+bool directoryExists(const HostReading& r) {
+    char directory[hostPathCapacity];
     struct stat info;
-    return stat(length == 0 ? "/" : directory, &info) == 0 && S_ISDIR(info.st_mode);
+    return stat(directoryOf(r, directory), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
 // Its DOS name on the drive that holds it, at any length; a file not there
 // yet is named after the directory that is.
 bool dosNameOfReading(const HostReading& r, char* out, int capacity) {
     if (dosNameOf(r.path, out, capacity)) return true;
-    int length = directoryLength(r);
     char directory[hostPathCapacity];
-    std::memcpy(directory, r.path, static_cast<size_t>(length));
-    directory[length] = '\0';
-    if (!dosNameOf(length == 0 ? "/" : directory, out, capacity)) return false;
+    if (!dosNameOf(directoryOf(r, directory), out, capacity)) return false;
     int n = static_cast<int>(std::strlen(out));
     if (out[n - 1] != '\\') out[n++] = '\\';
-    for (const char* c = r.path + length + 1; *c; ++c) {
+    for (const char* c = r.path + directoryLength(r) + 1; *c; ++c) {
         if (n + 1 >= capacity) return false;
         out[n++] = upcaseChar(*c);
     }
