@@ -5,13 +5,16 @@
 //   ZAV_FAULT="RULE[,RULE...]"   RULE = OPERATION:NAME:COUNT:ERROR
 //
 // OPERATION  open (an existing file), create (an open with O_CREAT), read,
-//            write, close, seek, rename, unlink
+//            write, close, seek, rename, unlink, chmod (chmod and fchmod),
+//            stat (stat, lstat and fstat)
 // NAME       a shell pattern matched against the file's last path component,
 //            or against the whole path when it holds a "/"; for rename, either
 //            name may match
 // COUNT      N fails the N-th matching call only, N+ that call and every later one
 // ERROR      an errno name (ENOSPC, EIO, EACCES, ...); for write also "short":
-//            half the bytes are written and their count returned
+//            half the bytes are written and their count returned; for stat also
+//            "seconds": the call succeeds with its times cut to the second, as
+//            a file system that keeps no finer times gives them
 //
 // ZAV_FAULT_LOG names a file that receives one line per injected failure, so a
 // test can tell that its fault did strike. At load the library takes both
@@ -25,15 +28,18 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/stat.h>
 #include <sys/types.h>
 #include <unistd.h>
 
 namespace {
 
-enum Operation { Open, Create, Read, Write, Close, Seek, Rename, Unlink, OperationCount };
-const char* const operationNames[] = {"open", "create", "read", "write", "close", "seek", "rename", "unlink"};
+enum Operation { Open, Create, Read, Write, Close, Seek, Rename, Unlink, Chmod, Stat, OperationCount };
+const char* const operationNames[] = {"open",   "create", "read",  "write", "close",
+                                      "seek",   "rename", "unlink", "chmod", "stat"};
 
 constexpr int shortWrite = -1;
+constexpr int wholeSeconds = -2;
 
 struct Rule {
     Operation operation;
@@ -59,7 +65,7 @@ struct ErrorName {
 const ErrorName errorNames[] = {
     {"ENOSPC", ENOSPC}, {"EIO", EIO},       {"EACCES", EACCES}, {"ENOENT", ENOENT}, {"EXDEV", EXDEV},
     {"EROFS", EROFS},   {"EPERM", EPERM},   {"EDQUOT", EDQUOT}, {"EBUSY", EBUSY},   {"EMFILE", EMFILE},
-    {"EISDIR", EISDIR}, {"EINVAL", EINVAL}, {"short", shortWrite},
+    {"EISDIR", EISDIR}, {"EINVAL", EINVAL}, {"short", shortWrite}, {"seconds", wholeSeconds},
 };
 
 template <typename F>
@@ -163,7 +169,7 @@ int faultFor(Operation operation, const char* path, const char* otherPath = null
         if (!first && !nameMatches(rule.pattern, otherPath)) continue;
         long number = ++rule.seen;
         if (error != 0 || (number != rule.count && !(rule.andLater && number > rule.count))) continue;
-        const char* name = "short";
+        const char* name = "?";
         for (const ErrorName& e : errorNames)
             if (e.value == rule.error) name = e.name;
         note(operationNames[operation], first ? path : otherPath, number, name);
@@ -196,6 +202,24 @@ int openTracked(const char* path, int flags, RealOpen realOpen) {
     int fd = realOpen();
     if (fd >= 0) track(fd, path);
     return fd;
+}
+
+// A stat call: a fault, or the real call, with its times cut to the second
+// where the rule says so.
+template <typename RealStat>
+int statWithFaults(const char* path, struct stat* info, RealStat realStat) {
+    int error = faultFor(Stat, path);
+    if (error > 0) {
+        errno = error;
+        return -1;
+    }
+    int result = realStat();
+    if (result == 0 && error == wholeSeconds) {
+        info->st_atim.tv_nsec = 0;
+        info->st_mtim.tv_nsec = 0;
+        info->st_ctim.tv_nsec = 0;
+    }
+    return result;
 }
 
 }  // namespace
@@ -311,6 +335,41 @@ int renameat2(int fromDir, const char* from, int toDir, const char* to, unsigned
         return -1;
     }
     return call(fromDir, from, toDir, to, flags);
+}
+
+int stat(const char* path, struct stat* info) {
+    static auto call = real<int (*)(const char*, struct stat*)>("stat");
+    return statWithFaults(path, info, [&] { return call(path, info); });
+}
+
+int lstat(const char* path, struct stat* info) {
+    static auto call = real<int (*)(const char*, struct stat*)>("lstat");
+    return statWithFaults(path, info, [&] { return call(path, info); });
+}
+
+int fstat(int fd, struct stat* info) {
+    static auto call = real<int (*)(int, struct stat*)>("fstat");
+    return statWithFaults(pathOf(fd), info, [&] { return call(fd, info); });
+}
+
+int chmod(const char* path, mode_t mode) {
+    static auto call = real<int (*)(const char*, mode_t)>("chmod");
+    int error = faultFor(Chmod, path);
+    if (error > 0) {
+        errno = error;
+        return -1;
+    }
+    return call(path, mode);
+}
+
+int fchmod(int fd, mode_t mode) {
+    static auto call = real<int (*)(int, mode_t)>("fchmod");
+    int error = pathOf(fd) ? faultFor(Chmod, pathOf(fd)) : 0;
+    if (error > 0) {
+        errno = error;
+        return -1;
+    }
+    return call(fd, mode);
 }
 
 int unlink(const char* path) {
