@@ -11,7 +11,6 @@
 #include <unistd.h>
 
 #include <atomic>
-#include <chrono>
 #include <functional>
 #include <fstream>
 #include <sstream>
@@ -21,25 +20,16 @@
 #include "support/fake_programs.h"
 #include "support/run.h"
 #include "support/temp_tree.h"
+#include "support/wait_until.h"
 
 namespace {
 
 using zavtest::Result;
+using zavtest::waitUntil;
 
 const std::string pasEcho = "tpc /q    C:\\WORK\\PROG.PAS   >E:ERRORS.LST\n\n";
 const std::string interrupted = "ZAV Error:  Run interrupted\n";
 const std::string oldMacros = "an old macro file";
-
-// Waits for a condition the test cannot hurry, without a deadline of its own
-// in the assertions: a minute is only the bound of a hung run.
-template <typename Condition>
-bool waitUntil(Condition condition) {
-    for (int i = 0; i < 6000; ++i) {
-        if (condition()) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return false;
-}
 
 // The line of /proc/PID/status that starts with the field name, without it.
 std::string statusField(pid_t pid, const std::string& field) {
