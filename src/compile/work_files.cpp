@@ -57,8 +57,8 @@ bool reportUnlessOnDrive(const FileName& name) {
     return false;
 }
 
-bool reportIfSame(const FileName& a, const FileName& b) {
-    if (!platform::namesSameFile(a, b)) return false;
+bool reportIfSame(const FileName& a, const FileName& b, bool same) {
+    if (!same) return false;
     LongText text;
     text.assign(a);
     text.append(" and ");
@@ -83,11 +83,20 @@ bool checkWorkFiles() {
     if (!reportUnlessDosName(runState.sourceFile)) return false;
     for (int i = 0; i < count; ++i)
         if (!reportUnlessDosName(*names[i]) || !reportUnlessOnDrive(*names[i])) return false;
+    // What the run reads must survive what it writes: the source above all,
+    // the configuration file read, and the program itself.
+    FileName program;
+    platform::ownExecutableName(program);
+    bool configRead = runState.runMode == RunMode::CompileWithConfig;
     for (int i = 0; i < count; ++i) {
-        // The compiler's output over the source would be the worst loss of all.
-        if (reportIfSame(*names[i], runState.sourceFile)) return false;
+        const FileName& name = *names[i];
+        if (reportIfSame(name, runState.sourceFile, platform::namesSameFile(name, runState.sourceFile)) ||
+            reportIfSame(name, runState.configFileName,
+                         configRead && platform::namesSameFile(name, runState.configFileName)) ||
+            reportIfSame(name, program, platform::isRunningProgram(name)))
+            return false;
         for (int k = i + 1; k < count; ++k)
-            if (reportIfSame(*names[i], *names[k])) return false;
+            if (reportIfSame(name, *names[k], platform::namesSameFile(name, *names[k]))) return false;
     }
     for (int i = 0; i < count; ++i)
         if (reportIfUnsafe(*names[i])) return false;

@@ -211,6 +211,8 @@ void readFile(ConfigReading& r) {
         reportNotFound(runState.configFileName);
         return;
     }
+    // The rest of the run knows the file read, so as not to write over it.
+    runState.configFileName.assign(r.foundName);
     platform::clearIoFailure();
     platform::openTextForReading(r.file, r.foundName, platform::TextRules::Dos);
     r.readingOk = !platform::takeIoFailure();

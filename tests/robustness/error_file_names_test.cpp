@@ -1,10 +1,11 @@
 // Work files whose names meet: an error file named like its own annotated copy
 // (one ending in .$$$), two work files that name one file, a work file that
-// names the source. One would destroy the other, so the run stops before
-// anything runs; the error file alone may take the copy's name when no copy is
-// made.
+// names the source, the configuration file read or the program. One would
+// destroy the other, so the run stops before anything runs; the error file
+// alone may take the copy's name when no copy is made.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -28,7 +29,7 @@ public:
         tree.write("e/ERRORS.MAC", "an old macro file");
     }
 
-    zavtest::Result run(const std::vector<std::string>& switches) const {
+    zavtest::Run spec(const std::vector<std::string>& switches) const {
         zavtest::Run spec;
         spec.args = {"/P-"};
         spec.args.insert(spec.args.end(), switches.begin(), switches.end());
@@ -36,8 +37,9 @@ public:
         spec.drives = {{'C', tree.root()}, {'E', tree.path("e")}, {'D', tree.path("e")}};
         spec.env = {{"PATH", zavtest::programPath(tree)}};
         spec.cwd = tree.path("work");
-        return zavtest::run(spec);
+        return spec;
     }
+    zavtest::Result run(const std::vector<std::string>& switches) const { return zavtest::run(spec(switches)); }
 
     zavtest::TempTree tree;
     const std::string source = "program prog; begin end.\n";
@@ -111,6 +113,58 @@ TEST(ErrorFileNames, WorkFilesThatNameOneFileStopTheRunBeforeItStarts) {
     zavtest::Result r = compile.run({"/Q-", "/ME:ERRORS.LST"});
     EXPECT_EQ(r.exitCode, 0) << r.out;
     EXPECT_EQ(compile.tree.read("e/ERRORS.LST"), compile.errors);
+}
+
+// What the run reads must survive what it writes: a work file that names the
+// configuration file being read, or the program itself, stops the run too. A
+// file of that name that is not read is no input.
+TEST(ErrorFileNames, AWorkFileThatNamesWhatTheRunReadsStopsTheRunBeforeItStarts) {
+    const std::string config = ".PAS tpc $F >$O\n";
+    struct Case {
+        const char* what;
+        std::vector<std::string> switches;
+        std::string configFile;   // in the tree
+        std::string configLines;
+        std::string first;
+        std::string second;
+    } cases[] = {
+        {"/O over the configuration read", {"/RE:CFG.DAT", "/OE:CFG.DAT"}, "e/CFG.DAT", config, "E:CFG.DAT",
+         "E:\\CFG.DAT"},
+        {"/M over it, by another drive", {"/RE:CFG.DAT", "/MD:cfg.dat"}, "e/CFG.DAT", config, "D:cfg.dat",
+         "E:\\CFG.DAT"},
+        {"a configured macro source over it", {"/R"}, "work/ZAV.DAT", config + "..T C:\\WORK\\ZAV.DAT\n",
+         "C:\\WORK\\ZAV.DAT", "C:\\WORK\\ZAV.DAT"},
+        {"/O over the program", {"/OC:\\BIN\\ZAV.EXE"}, "", "", "C:\\BIN\\ZAV.EXE", "C:\\BIN\\ZAV"},
+        {"/M over the program", {"/MC:\\BIN\\zav"}, "", "", "C:\\BIN\\zav", "C:\\BIN\\ZAV"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Compile compile;
+        const std::string program = compile.tree.path("bin/zav");
+        std::filesystem::copy_file(zavtest::zavBinary(), program);
+        const std::string programBytes = compile.tree.read("bin/zav");
+        if (!c.configFile.empty()) compile.tree.write(c.configFile, c.configLines);
+        zavtest::Run spec = compile.spec(c.switches);
+        spec.program = program;
+        zavtest::Result r = zavtest::run(spec);
+        std::string reading;
+        if (!c.configFile.empty())
+            reading = "ZAV:  Reading configuration from " +
+                      std::string(c.configFile[0] == 'e' ? "E:\\CFG.DAT" : "C:\\WORK\\ZAV.DAT") + "\n";
+        EXPECT_EQ(r.out, reading + zavtest::errorLines(c.first + " and " + c.second +
+                                                           " name the same file: one would destroy the other",
+                                                       false));
+        EXPECT_EQ(r.exitCode, 129);
+        EXPECT_FALSE(compile.tree.exists("e/ERRORS.LST")) << "the compiler ran";
+        if (!c.configFile.empty()) EXPECT_EQ(compile.tree.read(c.configFile), c.configLines);
+        EXPECT_EQ(compile.tree.read("bin/zav"), programBytes);
+        EXPECT_EQ(compile.tree.read("e/ERRORS.MAC"), "an old macro file");
+    }
+    // Without /R the configuration file is not read, and may be written.
+    Compile compile;
+    compile.tree.write("e/CFG.DAT", config);
+    zavtest::Result r = compile.run({"/OE:CFG.DAT"});
+    EXPECT_EQ(r.exitCode, 1) << r.out;
 }
 
 }  // namespace
