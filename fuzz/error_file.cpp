@@ -151,10 +151,14 @@ int errorFile(const uint8_t* data, size_t size) {
 
     startPlatformOnScratch();
     // The macro compiler's run is not what is fuzzed here: the interpreter
-    // named ends at once, whatever command it is handed.
-    setenv("COMSPEC", "/bin/true", 1);
+    // named builds a macro file at once, whatever command it is handed.
+    static const std::string builder = [] {
+        scratch().write("builds-macros", "#!/bin/sh\necho built > '" + scratch().path("e/ERRORS.MAC") + "'\n", true);
+        return scratch().path("builds-macros");
+    }();
+    setenv("COMSPEC", builder.c_str(), 1);
     scratch().write("e/ERRORS.LST", errors);
-    scratch().write("e/ERRORS.MAC", "an old macro file");
+    scratch().write("e/ERRORS.MAC", "");   // as a compile run leaves it before its command runs
     scratch().remove("e/ERRORS.$$$");
     scratch().remove("e/$ZAV$.TMP");
     QuietConsole quiet;
@@ -188,7 +192,7 @@ int errorFile(const uint8_t* data, size_t size) {
     const std::string after = scratch().read("e/ERRORS.LST");
     if (runState.exitCode == 0) {
         check(after == errors, "without error lines the error file stays as it was");
-        check(scratch().read("e/ERRORS.MAC").empty(), "without error lines the macro file is emptied");
+        check(scratch().read("e/ERRORS.MAC").empty(), "without error lines the macro file stays empty");
     } else if (!config.writeErrorCopy) {
         check(after == errors, "without the copy the error file stays as it was");
     } else if (marker != 0) {

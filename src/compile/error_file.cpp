@@ -254,7 +254,6 @@ ErrorFileResult endAfterFailure(Processing& p, const char* what, const FileName&
     closeAll(p);
     dropWorkFiles(p);
     reportFileError(what, name);
-    emptyMacroFile();
     return ErrorFileResult::Ended;
 }
 
@@ -284,29 +283,13 @@ ErrorFileResult finishMacroSource(Processing& p) {
     // is never missing, and before the macros are built from its line numbers.
     if (config.writeErrorCopy) {
         platform::replaceFile(runState.errorCopyFileName, config.errorFileName);
-        if (platform::takeIoFailure())
+        bool replaced = !platform::takeIoFailure();
+        // What stayed in the place the error file stepped aside to is named.
+        if (const FileName* aside = errorFileAside()) removeWorkFile(*aside);
+        if (!replaced)
             return endAfterFailure(p, "Error putting the annotated copy in the place of ", config.errorFileName);
     }
     return ErrorFileResult::MacroSourceWritten;
-}
-
-// No error line of this run's own: no macros, and none left from an earlier run.
-ErrorFileResult finishWithoutErrors() {
-    runState.exitCode = 0;
-    emptyMacroFile();
-    return ErrorFileResult::NoErrorLines;
-}
-
-// The error file is this run's only when the command wrote it: one left as it
-// was before (the redirection failed, the command was refused, a compiler
-// wrote nothing) holds another run's messages.
-bool writtenByCommand(const platform::FileStamp& before) {
-    if (!before.exists || !platform::sameStamp(before, platform::stampOf(config.errorFileName))) return true;
-    LongText text;
-    text.assign(config.errorFileName);
-    text.append(" was not written by the command; its lines are not read");
-    reportMessage(MessageKind::Warning, text);
-    return false;
 }
 
 }  // namespace
@@ -317,11 +300,10 @@ void emptyMacroFile() {
     if (platform::takeIoFailure()) reportFileError("Error writing ", config.macroFileName);
 }
 
-ErrorFileResult processErrorFile(int16_t entryIndex, const platform::FileStamp& errorFileBefore) {
+ErrorFileResult processErrorFile(int16_t entryIndex) {
     if (entryIndex < 1 || entryIndex > maxExtensions) return ErrorFileResult::Ended;
     setRecognitionTexts(config.extensions[entryIndex - 1]);
     startTrace(config.errorFileName, runState.uniqueText, runState.leadInText);
-    if (!writtenByCommand(errorFileBefore)) return finishWithoutErrors();
 
     // A failure left pending by an earlier step is none of this scan's.
     platform::clearIoFailure();
@@ -361,5 +343,6 @@ ErrorFileResult processErrorFile(int16_t entryIndex, const platform::FileStamp& 
     closeAll(p);
     platform::clearIoFailure();
     if (config.writeErrorCopy) removeWorkFile(runState.errorCopyFileName);
-    return finishWithoutErrors();
+    runState.exitCode = 0;
+    return ErrorFileResult::NoErrorLines;
 }

@@ -6,19 +6,18 @@
 
 #include "platform/platform.h"
 
-// How the processing ended: without error lines of this run's own (the macro
-// file emptied, exit code 0); with the macro source written and the copy, when
-// made, in the error file's place, for the macro compiler; with what ended it
-// reported (a file that cannot be read or written whole); or stopped by an
-// interrupt, for the caller to end the run. Nothing half-made is left.
+// How the processing ended: without error lines (exit code 0); with the macro
+// source written and the copy, when made, in the error file's place, for the
+// macro compiler; with what ended it reported (a file that cannot be read or
+// written whole); or stopped by an interrupt, for the caller to end the run.
+// Nothing half-made is left.
 enum class ErrorFileResult { NoErrorLines, MacroSourceWritten, Ended, Interrupted };
 
 // Scans the error file for the error lines of the selected extension entry
 // (1-based index), its work files checked before (checkWorkFiles), and writes
-// the annotated copy and the macro source. `errorFileBefore` is the error
-// file's stamp from before the command ran: an error file the command left as
-// it was is not read.
-ErrorFileResult processErrorFile(int16_t entryIndex, const platform::FileStamp& errorFileBefore);
+// the annotated copy and the macro source. The macro file was emptied before
+// the command ran, and stays so here.
+ErrorFileResult processErrorFile(int16_t entryIndex);
 
 // Empties the macro file, so that the editor finds no macros of an earlier run
 // beside an error file of this one; one that cannot be emptied is an Error.

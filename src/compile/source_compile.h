@@ -14,14 +14,16 @@ void compileSourceFile();
 
 // What the rest of the run knows of the compiler's run.
 struct CommandRun {
-    platform::ChildEnd end;                 // how the command ended
-    platform::FileStamp errorFileBefore;    // the error file before it ran
+    platform::ChildEnd end;     // how the command ended
+    bool errorFileMissing;      // it left no error file
+    bool errorFileRedirected;   // its command line redirects its output into the error file
 };
 
 // The part after the compiler, for the extension entry (1-based index) whose
 // command ran: an interrupt ends the run; with macros the error file is
 // processed and the macro compiler builds the macro file (exit code 1), or no
-// error line of this run's own leaves it empty (exit code 0); a command that
-// failed is an Error unless its error lines were found. A CommandRun of zeros
-// stands for a command that ended well and an error file not there before.
+// error line leaves it empty (exit code 0); a command that failed is an Error
+// unless its error lines were found, and so is one that left no error file
+// when it failed or when the interpreter was to make the file. A CommandRun of
+// zeros stands for a command that ended well and wrote the error file.
 void finishCompile(int16_t entryIndex, const CommandRun& command);

@@ -1,20 +1,29 @@
 #include "compile/work_files.h"
 
+#include "base/path_split.h"
 #include "core/config_block.h"
 #include "core/messages.h"
 #include "core/run_state.h"
 
 namespace {
 
+// Where the error file steps aside while the copy takes its place (MS-DOS).
+FileName asideOfErrorFile;
+
 // The names this run will write: the error file always (the command's output
 // goes there and is read back), the rest only when macros are made.
-int usedWorkFiles(const FileName* (&names)[4]) {
+int usedWorkFiles(const FileName* (&names)[5]) {
     int count = 0;
     names[count++] = &config.errorFileName;
     if (!config.createMacro) return count;
     names[count++] = &config.tempFileName;
     names[count++] = &config.macroFileName;
-    if (config.writeErrorCopy) names[count++] = &runState.errorCopyFileName;
+    if (!config.writeErrorCopy) return count;
+    names[count++] = &runState.errorCopyFileName;
+    if (platform::replaceAsideExtension) {
+        nameWithExtension(config.errorFileName, platform::replaceAsideExtension, asideOfErrorFile);
+        names[count++] = &asideOfErrorFile;
+    }
     return count;
 }
 
@@ -68,6 +77,15 @@ bool reportIfSame(const FileName& a, const FileName& b, bool same) {
     return true;
 }
 
+// "<name> could not be removed" and what follows.
+void reportNotRemoved(MessageKind kind, const FileName& name, const char* after) {
+    LongText text;
+    text.assign(name);
+    text.append(" could not be removed");
+    text.append(after);
+    reportMessage(kind, text);
+}
+
 bool reportIfUnsafe(const FileName& name) {
     LongText problem;
     if (!platform::workFileProblem(name, problem)) return false;
@@ -78,7 +96,7 @@ bool reportIfUnsafe(const FileName& name) {
 }  // namespace
 
 bool checkWorkFiles() {
-    const FileName* names[4];
+    const FileName* names[5];
     int count = usedWorkFiles(names);
     if (!reportUnlessDosName(runState.sourceFile)) return false;
     for (int i = 0; i < count; ++i)
@@ -104,9 +122,9 @@ bool checkWorkFiles() {
 }
 
 void takeWorkFiles(platform::WorkLock& lock) {
-    const FileName* used[4];
+    const FileName* used[5];
     int count = usedWorkFiles(used);
-    FileName names[4];
+    FileName names[5];
     for (int i = 0; i < count; ++i) names[i].assign(*used[i]);
     if (platform::lockWorkFiles(lock, names, count, false) == platform::LockResult::Taken) return;
     LongText text;
@@ -117,11 +135,47 @@ void takeWorkFiles(platform::WorkLock& lock) {
     platform::lockWorkFiles(lock, names, count, true);
 }
 
+bool clearName(const FileName& name) {
+    platform::deleteFile(name);
+    platform::clearIoFailure();
+    if (platform::knownMissing(platform::stampOf(name))) return true;
+    reportNotRemoved(MessageKind::Error, name, " (read-only, or in use); nothing was run");
+    return false;
+}
+
+bool prepareForWriting(PreparedFile& file, const FileName& name) {
+    file.name = &name;
+    file.created = false;
+    if (!clearName(name)) return false;
+    if (!platform::othersMayReachFiles) return true;
+    file.created = platform::keepPrivate(name);
+    if (platform::takeIoFailure()) {
+        LongText text;
+        text.assign(name);
+        text.append(" cannot be made readable by the user alone; nothing was run");
+        reportMessage(MessageKind::Error, text);
+        return false;
+    }
+    if (file.created) file.stamp = platform::stampOf(name);
+    return true;
+}
+
+bool leftNoFile(const PreparedFile& file) {
+    platform::FileStamp after = platform::stampOf(*file.name);
+    if (platform::othersMayReachFiles && file.created && platform::sameStamp(file.stamp, after)) {
+        removeWorkFile(*file.name);
+        return false;
+    }
+    return platform::knownMissing(after);
+}
+
 void removeWorkFile(const FileName& name) {
     platform::deleteFile(name);
     if (!platform::takeIoFailure() || !platform::entryExists(name, platform::attrFilesOnly)) return;
-    LongText text;
-    text.assign(name);
-    text.append(" could not be removed; it is left behind");
-    reportMessage(MessageKind::Warning, text);
+    reportNotRemoved(MessageKind::Warning, name, "; it is left behind");
+}
+
+const FileName* errorFileAside() {
+    if (!platform::replaceAsideExtension || !config.createMacro || !config.writeErrorCopy) return nullptr;
+    return &asideOfErrorFile;
 }

@@ -6,7 +6,8 @@
 
 // Before anything runs: every name the run uses is one the editor can read
 // back (a DOS name), on a drive that exists, apart from every other such name
-// and from the source file, in a place nobody else can reach. Reports the first
+// and from what the run reads (the source file, the configuration file read,
+// the program itself), in a place nobody else can reach. Reports the first
 // problem as an Error and returns false; true when there is none.
 bool checkWorkFiles();
 
@@ -14,44 +15,41 @@ bool checkWorkFiles();
 // on the console when another run holds it and this one waits.
 void takeWorkFiles(platform::WorkLock& lock);
 
-// A file that another program writes by its name (the compiler's redirection
-// the error file, the macro compiler the macro file), made the user's alone
-// before that program runs: whether the run had to create it, and then the
-// stamp of the empty file it made.
+// The file that the command writes by its name (the compiler's redirection
+// the error file), made ready before it runs: the one of an earlier run is
+// removed, so that the command makes a new file, and a program still writing
+// into the old one (a compiler that outlived a killed run) writes into a file
+// nobody reads. Where others may search the directory, the new file is made
+// at once, empty and the user's alone (`created`, with its `stamp`).
 struct PreparedFile {
     const FileName* name;
     bool created;
     platform::FileStamp stamp;
 };
-// Written here, so that where nobody else can reach a file (MS-DOS) all of it
-// comes to nothing.
-inline PreparedFile prepareForWriting(const FileName& name) {
-    PreparedFile file{&name, false, {}};
-    if (!platform::othersMayReachFiles) return file;
-    file.created = platform::keepPrivate(name);
-    if (file.created) file.stamp = platform::stampOf(name);
-    return file;
-}
 
-// The file's stamp before the program runs, taken after the change of rights,
-// which is no writing; one the run created was not there.
-inline platform::FileStamp stampBefore(const PreparedFile& file) {
-    if (!platform::othersMayReachFiles || !file.created) return platform::stampOf(*file.name);
-    platform::FileStamp missing{};
-    missing.known = true;
-    return missing;
-}
+// Removes what stands under the name, so that the next program to write it
+// makes a new file. One that stays (read-only, or held by another program
+// where the system keeps a held file's name) is an Error, and false: nothing
+// may run then.
+bool clearName(const FileName& name);
 
-// After the program: a file the run created that the program left as it was
-// goes again, so that nothing is left that was not there.
-inline void dropIfUnwritten(const PreparedFile& file) {
-    if (!platform::othersMayReachFiles || !file.created) return;
-    if (!platform::sameStamp(file.stamp, platform::stampOf(*file.name))) return;
-    platform::deleteFile(*file.name);
-    platform::clearIoFailure();
-}
+// Makes the file ready as above: its name cleared, then the new file made
+// where it is to be, the user's alone. One that cannot be made so is an Error,
+// and false.
+bool prepareForWriting(PreparedFile& file, const FileName& name);
+
+// After the command: whether it left no file under the name. The file made
+// ready, left as the command found it, goes again: the command wrote nothing
+// into it, or only opened it, which its stamp cannot tell apart where the
+// system keeps times to the second; so that is not counted as none.
+bool leftNoFile(const PreparedFile& file);
 
 // Removes a work file this run made, the macro source or the copy; one that is
 // still there afterwards is named in a Warning, so that the user knows what is
 // left behind.
 void removeWorkFile(const FileName& name);
+
+// Where the host replaces a file by moving the old one aside first (MS-DOS),
+// the name the error file steps aside under while the annotated copy takes its
+// place, set by checkWorkFiles; null where there is none, or no copy is made.
+const FileName* errorFileAside();

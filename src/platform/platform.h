@@ -215,9 +215,23 @@ void closeBytes(ByteFile& file);
 
 // ---- Whole files ----------------------------------------------------------
 
+// Removes the file. On Windows a file that another program holds open (a
+// compiler that outlived its run) keeps its name until that program closes it,
+// and no new file can be made under the name meanwhile: there the file steps
+// aside under a name of its own first and is removed from there, so that the
+// name is free at once wherever the system lets the file be renamed.
 void deleteFile(const FileName& dosName);
 // Puts the file in the target's place, replacing an existing target in one step.
 void replaceFile(const FileName& from, const FileName& to);
+// Where a file cannot be replaced in one step (MS-DOS renames only onto a free
+// name), replaceFile moves the target aside under its name with this
+// extension until the file has taken its place, and then removes it; null
+// where the host replaces in one step.
+#ifdef ZAV_MSDOS
+inline constexpr const char* replaceAsideExtension = ".$$~";
+#else
+inline constexpr const char* replaceAsideExtension = nullptr;
+#endif
 // Makes `to` (created, or emptied when it is a plain file already) a file with
 // the bytes and the mode of `from`; a link in its place is not followed.
 void copyFile(const FileName& from, const FileName& to);
@@ -225,9 +239,12 @@ void copyFile(const FileName& from, const FileName& to);
 // Whether the name is the running program's own executable file.
 bool isRunningProgram(const FileName& dosName);
 
-// What tells whether a command rewrote a file: taken before and after it runs,
-// equal stamps mean the file is the same, unchanged. `known` is false where the
-// host cannot tell it safely; an unknown stamp never equals another.
+// What the system tells of the file under a name: whether one is there and
+// how many bytes it holds; where the host can tell it safely (`known`), also
+// which file it is and when it last changed, so that two stamps taken before
+// and after a program ran are equal when the program left it as it was. An
+// unknown stamp never equals another. MS-DOS knows for certain only a missing
+// file, and of one that is there its size.
 struct FileStamp {
     bool known;
     bool exists;
@@ -243,6 +260,8 @@ inline bool sameStamp(const FileStamp& before, const FileStamp& after) {
            before.size == after.size && before.changed[0] == after.changed[0] &&
            before.changed[1] == after.changed[1];
 }
+// Whether the name is known to hold no file at all.
+inline bool knownMissing(const FileStamp& stamp) { return stamp.known && !stamp.exists; }
 
 // A work file (the error file, its copy, the macro source, the macro file) must
 // not be reachable by anyone else: its directory exists, is a real directory of
@@ -252,11 +271,12 @@ inline bool sameStamp(const FileStamp& before, const FileStamp& after) {
 bool workFileProblem(const FileName& dosName, LongText& problem);
 
 // Before another program writes a work file by its name (the compiler's
-// redirection the error file, the macro compiler the macro file), makes it the
-// user's alone, since that program's umask decides the rights of a file it
-// creates: an existing one loses the rights of others, a missing one is
-// created empty, readable and writable by the user only. True when it created
-// the file. Text files created by the program are the user's alone anyway.
+// redirection the error file), once the old file is removed: where others may
+// search its directory, makes the file, empty and the user's alone, since that
+// program's umask decides the rights of a file it creates. True when it made
+// the file. A file that cannot be made so is a failure left pending (the
+// program must not run then); in a directory that no one else may search
+// nothing is needed, and nothing is done.
 bool keepPrivate(const FileName& dosName);
 // Whether anybody else could reach a file of the user's: not on MS-DOS, which
 // has one user, where keepPrivate does nothing.
@@ -326,6 +346,13 @@ enum class StartResult { Ended, OutOfMemory, Failed, TooLong, NoSuchDrive, Value
 constexpr bool valuesMayBeReadAsCode = false;
 #else
 constexpr bool valuesMayBeReadAsCode = true;
+#endif
+// Whether the host tells how the interpreter's child ended: not MS-DOS,
+// whose interpreter keeps the compiler's exit code to itself.
+#ifdef ZAV_MSDOS
+constexpr bool childStatusKnown = false;
+#else
+constexpr bool childStatusKnown = true;
 #endif
 struct ChildEnd {
     StartResult start;

@@ -52,7 +52,8 @@ protected:
         runState.sourceFile.assign("C:\\WORK\\PROG.PAS");
         splitSourceFile();
         runState.errorCopyFileName.assign("E:ERRORS.$$$");
-        tree.write("e/ERRORS.MAC", "an old macro file");
+        // As a compile run leaves it before its command runs.
+        tree.write("e/ERRORS.MAC", "");
     }
 
     // Short templates, so that each macro line shows the values it was given.

@@ -3,10 +3,12 @@
 // that print a prepared error text (the command line redirects it into
 // E:ERRORS.LST), and a fake QMAC that keeps the macro source it is handed.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -195,48 +197,59 @@ TEST_F(SourceCompile, ACommandThatFailedIsAnErrorUnlessItsErrorLinesWereFound) {
         EXPECT_EQ(r.out, echo + c.out);
         EXPECT_EQ(r.exitCode, c.exitCode);
         bool macros = c.switches.empty();
-        if (macros) EXPECT_EQ(tree.read("e/ERRORS.MAC"), c.exitCode == 1 ? "an old macro file" : "");
+        if (macros) EXPECT_EQ(tree.read("e/ERRORS.MAC"), c.exitCode == 1 ? handed() : "");
         EXPECT_EQ(tree.exists("handed.txt"), c.exitCode == 1);
         expectWorkFilesGone();
     }
 }
 
-// An error file the command did not write (the redirection went elsewhere, a
-// compiler that writes it itself wrote nothing) holds another run's lines: it
-// is left as it is, and the run is one without error lines of its own.
-TEST_F(SourceCompile, AnErrorFileTheCommandDidNotWriteIsNotRead) {
+// The error file of an earlier run is gone before the command runs, and the
+// run reads only what the command wrote. No file at all, when the output went
+// elsewhere or the command wrote nothing, is a run without error lines,
+// unless the command failed, or the interpreter was to make the file (">$O")
+// and did not, whatever it said of itself.
+TEST_F(SourceCompile, OnlyWhatTheCommandWroteIsRead) {
     const std::string earlier = "PROG.PAS(3): Error 3: from an earlier run\n";
-    const std::string notWritten =
-        "ZAV Warning:  E:ERRORS.LST was not written by the command; its lines are not read\n";
+    const std::string notWritten = "did not write E:ERRORS.LST";
+    // An interpreter that carries out nothing, complains, and ends well, as
+    // one may that cannot make the file it redirects into.
+    zavtest::writeProgram(tree, "quiet-shell", "echo 'cannot make the file' >&2\nexit 0\n");
     struct Case {
         const char* what;
         std::string command;
+        std::string echo;
+        bool quietShell;
         std::string out;   // after the echo
         int exitCode;
     } cases[] = {
-        {"redirected elsewhere", "tpc $F >/dev/null", notWritten, 0},
-        {"a command that writes nothing", "true", notWritten, 0},
-        {"a command that writes nothing and fails", "false",
-         notWritten + errorLines("The command ended with exit status 1 and no error line was found", false), 129},
+        {"redirected elsewhere", "tpc $F >/dev/null", "tpc C:\\WORK\\PROG.PAS >/dev/null", false, "", 0},
+        {"a command that writes nothing", "true", "true", false, "", 0},
+        {"a command that writes nothing and fails", "false", "false", false,
+         errorLines("The command ended with exit status 1 and " + notWritten, false), 129},
+        {"an interpreter that did not make the file", "tpc $F >\"$O\"", "tpc C:\\WORK\\PROG.PAS >\"E:ERRORS.LST\"",
+         true, errorLines("The command " + notWritten, false), 129},
     };
+    // A directory no one else may search: the file is not made ready for the command.
+    ::chmod(tree.path("e").c_str(), 0700);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         tree.write("e/ERRORS.LST", earlier);
         tree.write("e/ERRORS.MAC", "an old macro file");
         tree.write("work/ZAV.DAT", ".PAS " + c.command + "\n");
-        Result r = zav({"/P-", "/R", "prog.pas"}, earlier);
-        std::string echo = c.command == "tpc $F >/dev/null" ? "tpc C:\\WORK\\PROG.PAS >/dev/null" : c.command;
-        EXPECT_EQ(r.out, readingWorkDat() + echo + "\n\n" + c.out);
+        std::map<std::string, std::string> env;
+        if (c.quietShell) env["COMSPEC"] = tree.path("bin/quiet-shell");
+        Result r = zav({"/P-", "/R", "prog.pas"}, earlier, env);
+        EXPECT_EQ(r.out, readingWorkDat() + c.echo + "\n\n" + c.out);
         EXPECT_EQ(r.exitCode, c.exitCode);
-        EXPECT_EQ(errorFile(), earlier);
+        EXPECT_FALSE(tree.exists("e/ERRORS.LST"));
         EXPECT_EQ(tree.read("e/ERRORS.MAC"), "");
         EXPECT_FALSE(tree.exists("handed.txt"));
         expectWorkFilesGone();
     }
 
-    // With none there before, a command that writes nothing leaves none, and no
-    // Warning: the empty file made ready for its redirection goes again.
-    tree.remove("e/ERRORS.LST");
+    // Where others may search the directory the file is made ready, private,
+    // for the command; one that writes nothing leaves none.
+    ::chmod(tree.path("e").c_str(), 0755);
     tree.write("work/ZAV.DAT", ".PAS true\n");
     Result quiet = zav({"/P-", "/R", "prog.pas"}, earlier);
     EXPECT_EQ(quiet.out, readingWorkDat() + "true\n\n");
@@ -299,7 +312,8 @@ TEST_F(SourceCompile, AMacroCompilerThatFailedKeepsTheMacroSource) {
 
 // A drive letter that names no drive, in a work-file name or written in the
 // command line, would have the shell create a file literally named "E:..." in
-// the current directory: nothing runs.
+// the current directory: nothing runs. A command refused when it is handed to
+// the interpreter finds the macros of an earlier run gone already.
 TEST_F(SourceCompile, ADriveThatDoesNotExistStopsTheRunBeforeItStarts) {
     struct Case {
         const char* what;
@@ -307,15 +321,17 @@ TEST_F(SourceCompile, ADriveThatDoesNotExistStopsTheRunBeforeItStarts) {
         std::string config;
         std::vector<std::string> switches;
         std::string out;
+        std::string macrosAfter;
     } cases[] = {
         {"the built-in work drive is not mapped", {{'C', tree.root()}}, "", {},
-         errorLines("E:ERRORS.LST names drive E:, which does not exist", false)},
+         errorLines("E:ERRORS.LST names drive E:, which does not exist", false), "an old macro file"},
         {"the macro file on a missing drive", {{'C', tree.root()}, {'E', tree.path("e")}}, "", {"/MQ:ERRORS.MAC"},
-         errorLines("Q:ERRORS.MAC names drive Q:, which does not exist", false)},
+         errorLines("Q:ERRORS.MAC names drive Q:, which does not exist", false), "an old macro file"},
         {"a missing drive written in the command", {{'C', tree.root()}, {'E', tree.path("e")}},
          ".PAS 'tpc $F >Q:OUT'\n", {"/R"},
          readingWorkDat() + "tpc C:\\WORK\\PROG.PAS >Q:OUT\n\n" +
-             errorLines("Command line names drive Q:, which does not exist; not run", false)},
+             errorLines("Command line names drive Q:, which does not exist; not run", false),
+         ""},
     };
     const std::vector<std::string> workBefore = entries("work");
     for (const Case& c : cases) {
@@ -330,7 +346,8 @@ TEST_F(SourceCompile, ADriveThatDoesNotExistStopsTheRunBeforeItStarts) {
         EXPECT_FALSE(compilerRan());
         std::filesystem::remove(tree.path("work/ZAV.DAT"));
         EXPECT_EQ(entries("work"), workBefore) << "a stray file was made";
-        EXPECT_EQ(tree.read("e/ERRORS.MAC"), "an old macro file");
+        EXPECT_EQ(tree.read("e/ERRORS.MAC"), c.macrosAfter);
+        tree.write("e/ERRORS.MAC", "an old macro file");
     }
 }
 
@@ -408,22 +425,33 @@ TEST_F(SourceCompile, NoErrorLinesLeaveAnEmptyMacroFile) {
     expectWorkFilesGone();
 }
 
+// A compiler that writes its messages elsewhere and leaves no error file found
+// no error; one whose error file the interpreter made is gone is no clean run.
 TEST_F(SourceCompile, MissingErrorFile) {
-    // The compiler writes its messages elsewhere; nothing ever makes E:ERRORS.LST.
     zavtest::writeProgram(tree, "tpc", "rm -f '" + tree.path("e/ERRORS.LST") + "'\n");
-    Result r = zav({"prog.pas"}, "");
-    EXPECT_EQ(r.out, pasEcho());
-    EXPECT_EQ(r.exitCode, 0);
+    tree.write("work/ZAV.DAT", ".PAS tpc $F\n");
+    Result elsewhere = zav({"/R", "prog.pas"}, "");
+    EXPECT_EQ(elsewhere.out, readingWorkDat() + "tpc C:\\WORK\\PROG.PAS\n\n");
+    EXPECT_EQ(elsewhere.exitCode, 0);
+    EXPECT_EQ(tree.read("e/ERRORS.MAC"), "");
+    EXPECT_FALSE(tree.exists("e/ERRORS.LST"));
+
+    Result r = zav({"/P-", "prog.pas"}, "");
+    EXPECT_EQ(r.out, pasEcho() + errorLines("The command did not write E:ERRORS.LST", false));
+    EXPECT_EQ(r.exitCode, 129);
     EXPECT_EQ(tree.read("e/ERRORS.MAC"), "");
     EXPECT_FALSE(tree.exists("e/ERRORS.LST"));
     expectWorkFilesGone();
 }
 
+// No macros of an earlier run stay beside the error file, which is gone too.
 TEST_F(SourceCompile, MissingInterpreter) {
+    tree.write("e/ERRORS.LST", "PROG.PAS(3): Error 3: from an earlier run\n");
     Result r = zav({"/P-", "prog.pas"}, "PROG.PAS(1): x\n", {{"COMSPEC", "/nonexistent"}});
     EXPECT_EQ(r.out, pasEcho() + "ZAV Error:  DOS error on execution of target command line\n\a");
     EXPECT_EQ(r.exitCode, 129);
-    EXPECT_EQ(tree.read("e/ERRORS.MAC"), "an old macro file");
+    EXPECT_EQ(tree.read("e/ERRORS.MAC"), "");
+    EXPECT_FALSE(tree.exists("e/ERRORS.LST"));
     EXPECT_FALSE(tree.exists("handed.txt"));
 }
 

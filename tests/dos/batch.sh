@@ -81,12 +81,13 @@ run_at_console() {
 # "^C" (Ctrl-C). KEYLEFT.COM tells whether a run left them.
 keys() { line "C:\\STUFF.COM $1"; }
 
-# Ends the batch file and runs it in one start of DOSBox, headless.
+# Ends the batch file and runs it in one start of DOSBox, headless; the words
+# given, if any, start DOSBox (setpriv and its options, for another user).
 run_batch() {
     line "exit"
     # A run that hangs (a key wait nobody ends) must not hang the suite.
     SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout 120 \
-        dosbox -conf "$HERE/dosbox.conf" -c "mount c \"$WORK/c\"" -c "c:" -c "CASES.BAT" \
+        "$@" dosbox -conf "$HERE/dosbox.conf" -c "mount c \"$WORK/c\"" -c "c:" -c "CASES.BAT" \
         >"$WORK/dosbox.log" 2>&1
     local status=$?
     if [ "$status" -ne 0 ]; then
@@ -102,6 +103,8 @@ fresh_work() {
         echo "$(basename "$0"): $WORK is not a directory that it left; give another" >&2
         return 2
     fi
+    # A case may have left directories that nobody may write.
+    [ -d "$WORK" ] && chmod -R u+w "$WORK"
     rm -rf "$WORK"
     mkdir -p "$WORK"
     touch "$WORK/.dosbox-work"

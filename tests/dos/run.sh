@@ -100,22 +100,78 @@ check_compile() {
 }
 
 # DOS renames only onto a free name: the error file steps aside as
-# ERRORS.$$~ for the copy. Where that name is taken, nothing is replaced:
-# the error file stays as the compiler wrote it, the file there stays too.
+# ERRORS.$$~ for the copy. One left there (by a run stopped between the
+# steps) goes before the command runs, and the copy takes the error file's
+# place.
 set_up_aside_taken() {
     printf 'Turbo Pascal  Version 7.0\r\nPROG.PAS(12,5): Error 3: Unknown identifier.\r\n' > "$(case_dir aside_taken)/e/OUTPUT.TXT"
-    printf 'not ours' > "$(case_dir aside_taken)/e/ERRORS.\$\$~"
+    printf 'left by a run stopped between the steps' > "$(case_dir aside_taken)/e/ERRORS.\$\$~"
     run ASIDE 'C:\ZAV.EXE /B /P- prog.pas'
 }
 check_aside_taken() {
     local e
     e=$(case_dir aside_taken)/e
-    expect_rc ASIDE 129
-    cmp -s "$e/ERRORS.LST" "$e/OUTPUT.TXT" || fail "the error file was changed"
-    expect_text "$e/ERRORS.\$\$~" 'not ours'
+    expect_rc ASIDE 1
+    expect_bytes "$OUT/ASIDE.OUT" "$FIXTURES/compile.out"
+    expect_bytes "$e/ERRORS.LST" "$FIXTURES/errors.lst"
+    expect_missing "$e/ERRORS.\$\$~"
     expect_missing "$e/ERRORS.\$\$\$"
-    grep -q 'ZAV Error:  Error putting the annotated copy in the place of E:ERRORS.LST' "$OUT/ASIDE.OUT" ||
-        fail "no Error names the error file"
+}
+
+# A macro compiler that built nothing is no success: with none there, DOS's
+# interpreter says "Illegal command" and gives no status; one that writes
+# nothing says nothing. The macro file stays empty, and its source is kept.
+set_up_macro_compiler_missing() {
+    local dir
+    dir=$(case_dir macro_compiler_missing)
+    printf 'PROG.PAS(12,5): Error 3\r\n' > "$dir/e/OUTPUT.TXT"
+    printf 'an old macro file' > "$dir/e/ERRORS.MAC"
+    rm "$dir/d/QMAC.BAT"
+    run NOQMAC 'C:\ZAV.EXE /P- prog.pas'
+    line 'echo @echo off>QMAC.BAT'
+    run SILENT 'C:\ZAV.EXE /P- prog.pas'
+}
+check_macro_compiler_missing() {
+    local e name
+    e=$(case_dir macro_compiler_missing)/e
+    for name in NOQMAC SILENT; do
+        expect_rc $name 129
+        [ "$(tail -n 2 "$OUT/$name.OUT")" = $'ZAV Error:  The macro compiler did not write E:ERRORS.MAC; the macro source is kept in E:$ZAV$.TMP\r\n\a' ] ||
+            fail "$name: $(tail -n 2 "$OUT/$name.OUT" | cat -A)"
+    done
+    grep -q 'Macro file created' "$OUT/NOQMAC.OUT" "$OUT/SILENT.OUT" && fail "a macro file was claimed"
+    [ -f "$e/ERRORS.MAC" ] && [ ! -s "$e/ERRORS.MAC" ] || fail "ERRORS.MAC is not empty"
+    grep -q '^@1 MacroBegin' "$e/\$ZAV\$.TMP" || fail "the macro source was not kept"
+}
+
+# Each run's command writes a new error file, so the old one goes first; one
+# that cannot go (read-only) is an Error before anything runs, and so is one
+# in the place the error file steps aside to. DOSBox shows a file as
+# read-only, and refuses to delete it, only to a user who may not write it
+# and its directory: these cases run as such a user (see user_cases).
+set_up_user_read_only() {
+    local e
+    e=$(case_dir user_read_only)/e
+    mkdir -p "$e/ASIDE"
+    printf 'PROG.PAS(12,5): Error 3\r\n' > "$e/OUTPUT.TXT"
+    printf 'PROG.PAS(9): Error 9: of an earlier run\r\n' > "$e/ERRORS.LST"
+    printf 'an old macro file' | tee "$e/ERRORS.MAC" > "$e/ASIDE/ERRORS.MAC"
+    printf 'left read-only' > "$e/ASIDE/ERRORS.\$\$~"
+    chmod 444 "$e/ERRORS.LST" "$e/ASIDE/ERRORS.\$\$~"
+    chmod 555 "$e" "$e/ASIDE"
+    run READONLY 'C:\ZAV.EXE /P- prog.pas'
+    run ROASIDE 'C:\ZAV.EXE /P- /OE:\ASIDE\ERRORS.LST /ME:\ASIDE\ERRORS.MAC prog.pas'
+}
+check_user_read_only() {
+    local e
+    e=$(case_dir user_read_only)/e
+    expect_rc READONLY 129
+    expect_text "$OUT/READONLY.OUT" 'ZAV Error:  E:ERRORS.LST could not be removed (read-only, or in use); nothing was run\r\n\a'
+    expect_text "$e/ERRORS.LST" 'PROG.PAS(9): Error 9: of an earlier run\r\n'
+    expect_rc ROASIDE 129
+    expect_text "$OUT/ROASIDE.OUT" 'ZAV Error:  E:\\ASIDE\\ERRORS.$$~ could not be removed (read-only, or in use); nothing was run\r\n\a'
+    expect_text "$e/ASIDE/ERRORS.\$\$~" 'left read-only'
+    expect_missing "$e/ARGS.TXT"
 }
 
 # The extension is guessed from the files there; without an error line the
@@ -355,21 +411,54 @@ check_sample_watcom() { sample_check WATCOM 'wcc D:\PROG.C >E:ERRORS.LST' 6 7 9;
 
 list_cases() { declare -F | sed -n 's/^declare -f set_up_//p'; }
 
-# Writes every case and runs them all in one start of DOSBox.
-run_all() {
-    fresh_work || return 2
+# Writes the cases into the batch file: those whose names begin with user_
+# (yes), or all the others (no).
+write_cases() {
     start_batch "$TOOLS"
     cp "$ZAV_EXE" "$WORK/c/ZAV.EXE"
     for name in $(list_cases); do
+        case $name in user_*) [ "$1" = yes ] || continue ;; *) [ "$1" = no ] || continue ;; esac
         new_case "$name"
         "set_up_$name"
     done
-    run_batch
+}
+
+# The user_ cases run in WORK/user, in a start of DOSBox of their own as a
+# user that may not write every file: DOSBox run by root ignores a file's
+# read-only mode. Root starts it as the user 65534 on a tree that user owns.
+user_cases() {
+    local root=$WORK status as=()
+    WORK=$root/user
+    write_cases yes
+    mkdir -p "$WORK/home"
+    if [ "$(id -u)" -eq 0 ]; then
+        if ! command -v setpriv >/dev/null; then
+            echo "run.sh: setpriv is needed to run the user_ cases as another user" >&2
+            WORK=$root
+            return 1
+        fi
+        chown -R 65534:65534 "$WORK"
+        as=(setpriv --reuid=65534 --regid=65534 --clear-groups)
+    fi
+    run_batch "${as[@]}" env HOME="$WORK/home"
+    status=$?
+    WORK=$root
+    return $status
+}
+
+# Writes every case and runs them: the user_ cases in a start of DOSBox of
+# their own, the others all in one.
+run_all() {
+    fresh_work || return 2
+    write_cases no
+    run_batch || return 1
+    user_cases
 }
 
 # Checks one case; true when it passed.
 check_case() {
     current=$1
+    case $current in user_*) WORK=$WORK/user ;; esac
     OUT=$WORK/c/OUT
     SCRATCH=$WORK/$current
     failed=0
@@ -410,7 +499,7 @@ case ${1:-} in
     need_dosbox
     program_and_tools "$1" "$2"
     WORK=$(mktemp -d)
-    trap 'rm -rf "$WORK"' EXIT
+    trap 'chmod -R u+w "$WORK"; rm -rf "$WORK"' EXIT
     run_all || exit 1
     passed=0 total=0
     for name in $(list_cases); do

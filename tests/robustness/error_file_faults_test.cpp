@@ -4,6 +4,7 @@
 // compiler wrote is never lost: it stays as written, or the complete annotated
 // copy takes its place whole, and the macros point into the file that stays.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <string>
 #include <vector>
@@ -142,6 +143,44 @@ TEST(ErrorFileFaults, EveryFailureEndsTheScanAndLosesNothing) {
         // No macros left from an earlier run unless new ones were built.
         if (c.exitCode != 1) EXPECT_EQ(compile.tree.read("e/ERRORS.MAC"), "");
         EXPECT_EQ(compile.handed(), c.handed == M::Whole ? wholeSource : "<none>");
+    }
+}
+
+// Before the command runs, the macro file is emptied, the old error file
+// removed and, where others may search the work directory, the new one made
+// the user's alone: a step that fails is an Error, and the command does not run.
+TEST(ErrorFileFaults, AFailureToMakeTheWorkFilesReadyStopsTheRunBeforeTheCommand) {
+    const std::string earlier = "PROG.PAS(9): Error 9: of an earlier run\n";
+    struct Case {
+        const char* what;
+        std::string faults;
+        mode_t umask;
+        std::string message;
+        bool earlierStays;
+    } cases[] = {
+        {"the old error file cannot be removed", "unlink:ERRORS.LST:1:EPERM", 022,
+         "E:ERRORS.LST could not be removed (read-only, or in use); nothing was run", true},
+        // A umask that takes the owner's own rights makes the rights be set.
+        {"the new error file cannot be made the user's alone", "chmod:ERRORS.LST:1+:EPERM", 0277,
+         "E:ERRORS.LST cannot be made readable by the user alone; nothing was run", false},
+        {"the macro file cannot be made the user's alone", "chmod:ERRORS.MAC:1+:EPERM", 022,
+         "Error writing E:ERRORS.MAC", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Compile compile(smallErrors);
+        ::chmod(compile.tree.path("e").c_str(), 0755);
+        compile.tree.write("e/ERRORS.LST", earlier);
+        zavtest::writeProgram(compile.tree, "tpc", zavtest::notesThatItRan(compile.tree));
+        mode_t before = ::umask(c.umask);
+        Result r = compile.run(c.faults);
+        ::umask(before);
+        EXPECT_NE(compile.faultLog(), "") << "the fault never struck";
+        EXPECT_EQ(r.out, error + c.message + "\n\a");
+        EXPECT_EQ(r.exitCode, 129);
+        EXPECT_FALSE(compile.exists("compiled")) << "the compiler ran";
+        if (c.earlierStays) EXPECT_EQ(compile.errorFile(), earlier);
+        else EXPECT_FALSE(compile.exists("e/ERRORS.LST"));
     }
 }
 

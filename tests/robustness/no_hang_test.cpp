@@ -153,7 +153,7 @@ long peakForErrorFileOf(long long bytes, bool withCopy, std::string& out, int& e
     zavtest::TempTree tree;
     tree.makeDirectory("e");
     tree.write("prog.pas", "");
-    zavtest::writeProgram(tree, "QMAC", "exit 0\n");
+    zavtest::writeProgram(tree, "QMAC", zavtest::buildsMacroFile());
     zavtest::writeProgram(tree, "chatter",
                           "yes 'compiling unit 12345 of the program, nothing to report here....' | head -c " +
                               std::to_string(bytes) + "\n" + zavtest::prints("PROG.PAS(7,3): Error 3: late"));

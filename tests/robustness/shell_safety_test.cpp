@@ -85,7 +85,7 @@ TEST(ShellSafety, WorkDrivePathsReachTheShellAsData) {
     tree.makeDirectory(work);
     tree.write("src/prog.pas", "");
     zavtest::writeProgram(tree, "tpc", zavtest::prints("PROG.PAS(3,1): Error"));
-    zavtest::writeProgram(tree, "QMAC", recordsArguments);
+    zavtest::writeProgram(tree, "QMAC", recordsArguments + zavtest::buildsMacroFile());
     zavtest::Run spec;
     spec.args = {"/P-", "prog.pas"};
     spec.drives = {{'C', tree.root()}, {'E', tree.path(work)}};

@@ -31,10 +31,10 @@ std::string printsFile(const TempTree& tree, const std::string& file) { return "
 std::string prints(const std::string& line) { return "echo " + quoted(line) + "\n"; }
 
 // Quiet when there is nothing to copy: a test that finds no copy says so.
-std::string keepsMacroSource(const TempTree& tree, const std::string& file) {
-    return "cp \"$2\" " + quoted(tree.path(file)) + " 2>/dev/null\n";
-}
-
 std::string buildsMacroFile() { return "cp \"$2\" \"$1\"\n"; }
+
+std::string keepsMacroSource(const TempTree& tree, const std::string& file) {
+    return "cp \"$2\" " + quoted(tree.path(file)) + " 2>/dev/null\n" + buildsMacroFile();
+}
 
 }  // namespace zavtest

@@ -27,9 +27,9 @@ std::string prints(const std::string& line);
 
 // Lines of a fake macro compiler, run as "QMAC $M $T B N": it is handed the
 // macro file's name ($1) and the macro source's ($2).
-// Keeps a copy of the macro source in the tree's file.
-std::string keepsMacroSource(const TempTree& tree, const std::string& file = "handed.txt");
 // Builds the macro file: a copy of its source.
 std::string buildsMacroFile();
+// Keeps a copy of the macro source in the tree's file, and builds the macro file.
+std::string keepsMacroSource(const TempTree& tree, const std::string& file = "handed.txt");
 
 }  // namespace zavtest

@@ -53,8 +53,28 @@ fresh_case() {
 # E:\OUTPUT.TXT holds; the command line redirects that into the error file.
 write_fake_tools() {
     printf '@echo off\r\necho %%*>E:\\ARGS.TXT\r\ntype E:\\OUTPUT.TXT\r\n' > "$CASE/d/tpc.bat"
-    # QMAC keeps the macro source it is handed, which ZAV deletes afterwards.
-    printf '@echo off\r\ncopy %%2 E:\\HANDED.TXT >NUL\r\necho QMAC ran\r\n' > "$CASE/d/qmac.bat"
+    # QMAC keeps the macro source it is handed, which ZAV deletes afterwards,
+    # and builds the macro file.
+    printf '@echo off\r\ncopy %%2 E:\\HANDED.TXT >NUL\r\ncopy %%2 %%1 >NUL\r\necho QMAC ran\r\n' > "$CASE/d/qmac.bat"
+}
+
+# Another program holds the file (a Windows name) open with the sharing given
+# (a sum of 1 reading, 2 writing, 4 deleting) until `release`, and then
+# writes the line given, if any, at its end.
+hold() {
+    rm -f "$CASE/out/ready" "$CASE/out/release"
+    wine "$ZAV_WINE_HOLD" "$1" "$2" "$(windows_name "$CASE/out/ready")" "$(windows_name "$CASE/out/release")" \
+        ${3:+"$3"} </dev/null >/dev/null 2>&1 &
+    holder=$!
+    for _ in $(seq 600); do
+        [ -e "$CASE/out/ready" ] && return 0
+        sleep 0.1
+    done
+    fail "the file was never held"
+}
+release() {
+    : > "$CASE/out/release"
+    wait "$holder"
 }
 
 # Runs the program (or, with a Windows name, a copy of it) in D:\ with the
@@ -154,6 +174,27 @@ case_compile_without_an_error() {
     expect_rc 0
     expect_text "$CASE/out/stdout" 'tpc /q    D:\\PROG.PAS   >E:ERRORS.LST\r\n\r\n'
     [ -f "$CASE/e/ERRORS.MAC" ] && [ ! -s "$CASE/e/ERRORS.MAC" ] || fail "ERRORS.MAC is not empty"
+}
+
+# An old error file that cannot go, held by a program that does not let it
+# (one that shows it), or read-only, is an Error before anything runs: the
+# command's redirection would fail, or write into it.
+case_a_held_error_file() {
+    write_fake_tools
+    printf 'PROG.PAS(12,5): Error 3\r\n' > "$CASE/e/OUTPUT.TXT"
+    for how in held read-only; do
+        printf 'PROG.PAS(9): Error 9: of an earlier run\r\n' > "$CASE/e/ERRORS.LST"
+        printf 'an old macro file' > "$CASE/e/ERRORS.MAC"
+        if [ $how = held ]; then hold 'E:\ERRORS.LST' 3; else chmod 444 "$CASE/e/ERRORS.LST"; fi
+        zav "$ZAV_EXE" /P- prog.pas
+        [ $how = held ] && release
+        expect_rc 129
+        expect_text "$CASE/out/stdout" 'ZAV Error:  E:ERRORS.LST could not be removed (read-only, or in use); nothing was run\r\n\a'
+        [ ! -e "$CASE/e/ARGS.TXT" ] || fail "$how: the compiler ran"
+        expect_text "$CASE/e/ERRORS.LST" 'PROG.PAS(9): Error 9: of an earlier run\r\n'
+        [ -f "$CASE/e/ERRORS.MAC" ] && [ ! -s "$CASE/e/ERRORS.MAC" ] || fail "$how: ERRORS.MAC is not empty"
+        chmod 644 "$CASE/e/ERRORS.LST"
+    done
 }
 
 case_interpreter_not_started() {

@@ -60,6 +60,10 @@ inline char farByte(uint16_t segment, uint16_t offset) {
 constexpr int trueNameCapacity = 128;
 bool trueName(const FileName& name, char (&out)[trueNameCapacity]);
 
+// The size of the file the last directory search that succeeded found
+// (entryExists).
+uint32_t foundSize();
+
 // An open handle of a device (CON, NUL, a printer) rather than a file.
 bool isDevice(uint16_t handle);
 

@@ -105,6 +105,16 @@ bool entryExists(const FileName& dosName, int attributeMask) {
 
 }  // namespace platform
 
+namespace platform::dos {
+
+uint32_t foundSize() {
+    uint32_t size;
+    std::memcpy(&size, searchResult + 0x1A, sizeof size);
+    return size;
+}
+
+}  // namespace platform::dos
+
 namespace platform::host {
 
 const char* wholeExpansion(const char* name, int length, int& n) {

@@ -203,12 +203,17 @@ bool isRunningProgram(const FileName& dosName) {
 
 // DOS keeps a file's time to two seconds, and a compiler that runs within
 // them may well write as many bytes as the last one: only a file that is not
-// there is known for certain.
+// there is known for certain, and of one that is there its size.
 FileStamp stampOf(const FileName& dosName) {
     FileStamp stamp{};
     char name[host::nameCapacity];
     uint16_t answer = 0;
-    if (!host::terminatedName(dosName, name) || readAttributes(name, answer)) return stamp;
+    if (!host::terminatedName(dosName, name)) return stamp;
+    if (readAttributes(name, answer)) {
+        stamp.exists = true;
+        if (entryExists(dosName, attrFilesOnly)) stamp.size = dos::foundSize();
+        return stamp;
+    }
     stamp.known = answer == dos::errorFileNotFound || answer == dos::errorPathNotFound;
     return stamp;
 }

@@ -77,8 +77,9 @@ intptr_t createFile(const FileName& dosName) {
     int fd = openWithoutBlocking(path, O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW, 0600);
     if (fd < 0) return noHandle;
     // The files written here are work files, the user's alone whatever the umask.
-    posix::makeUsersAlone(fd);
-    return fd;
+    if (posix::makeUsersAlone(fd)) return fd;
+    close(fd);
+    return noHandle;
 }
 
 int readSome(intptr_t handle, char* bytes, int count) {

@@ -33,8 +33,8 @@ bool resolvedDirectory(const char* host, char* directory, const char** last);
 bool dosNameOf(const char* hostPath, char* out, int capacity);
 
 // Gives the open file the rights of a work file: read and write for the user,
-// none for anybody else.
-void makeUsersAlone(int fd);
+// none for anybody else. False when it could not, the rights left as they were.
+[[nodiscard]] bool makeUsersAlone(int fd);
 
 // The drives in force, in the order they were named: the letter and the host
 // directory (canonical, without a trailing "/"; empty for the host root) of

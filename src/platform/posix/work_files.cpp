@@ -175,29 +175,35 @@ bool workFileProblem(const FileName& dosName, LongText& problem) {
 
 bool keepPrivate(const FileName& dosName) {
     char hostPath[posix::hostPathCapacity];
-    if (!posix::hostPathOf(dosName.data(), dosName.size(), hostPath, posix::hostPathCapacity)) return false;
+    char directory[host::directoryCapacity];
     struct stat info;
-    if (lstat(hostPath, &info) == 0) {
-        // Checked before: a plain file of the user, in a place only the user reaches.
-        if (S_ISREG(info.st_mode) && (info.st_mode & 077) != 0) chmod(hostPath, info.st_mode & 07700);
+    if (!hostAndDirectoryOf(dosName, hostPath, directory) || stat(directory, &info) != 0) {
+        host::noteIoFailure();
         return false;
     }
+    if ((info.st_mode & (S_IXGRP | S_IXOTH)) == 0) return false;
+    // The old file is gone: one that is there now was put there by someone else.
     int fd = open(hostPath, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0600);
-    if (fd < 0) return false;
-    posix::makeUsersAlone(fd);
-    close(fd);
-    return true;
+    if (fd < 0) {
+        host::noteIoFailure();
+        return false;
+    }
+    bool alone = posix::makeUsersAlone(fd);
+    if (close(fd) == 0 && alone) return true;
+    unlink(hostPath);
+    host::noteIoFailure();
+    return false;
 }
 
 }  // namespace platform
 
 namespace platform::posix {
 
-void makeUsersAlone(int fd) {
+bool makeUsersAlone(int fd) {
     struct stat info;
-    if (fstat(fd, &info) != 0) return;
+    if (fstat(fd, &info) != 0) return false;
     mode_t wanted = (info.st_mode & 07700) | S_IRUSR | S_IWUSR;
-    if ((info.st_mode & 07777) != wanted) fchmod(fd, wanted);
+    return (info.st_mode & 07777) == wanted || fchmod(fd, wanted) == 0;
 }
 
 }  // namespace platform::posix
@@ -250,7 +256,10 @@ DirectoryLock lockDirectory(const char* directory, bool wait, intptr_t& handle) 
             close(fd);
             return DirectoryLock::None;
         }
-        posix::makeUsersAlone(fd);
+        // Rights that cannot be taken from others let them hold the lock too,
+        // which only keeps the runs waiting; without the lock two runs would
+        // write each other's work files. So it is taken all the same.
+        static_cast<void>(posix::makeUsersAlone(fd));
         bool taken = tryLock(fd);
         // A file system without locks has no other run to wait for.
         if (!taken && errno != EWOULDBLOCK) {
