@@ -176,6 +176,26 @@ case_compile_without_an_error() {
     [ -f "$CASE/e/ERRORS.MAC" ] && [ ! -s "$CASE/e/ERRORS.MAC" ] || fail "ERRORS.MAC is not empty"
 }
 
+# Each run's command writes a new error file: the old one goes first. A
+# compiler that outlived a killed run holds it as the interpreter opened it
+# for the redirection, which lets it be removed: it is renamed away, its late
+# line goes into it, and it is gone once the compiler ends.
+case_a_compiler_that_outlived_its_run() {
+    write_fake_tools
+    printf 'Turbo Pascal  Version 7.0\r\nPROG.PAS(12,5): Error 3: Unknown identifier.\r\n' > "$CASE/e/OUTPUT.TXT"
+    printf 'PROG.PAS(9): Error 9: of the killed run\r\n' > "$CASE/e/ERRORS.LST"
+    hold 'E:\ERRORS.LST' 7 'PROG.PAS(99): Error 9: a late line of the killed run'
+    zav "$ZAV_EXE" /B prog.pas
+    expect_rc 1
+    expect_bytes "$CASE/out/stdout" compile.out
+    expect_bytes "$CASE/e/ERRORS.LST" errors.lst
+    release
+    expect_bytes "$CASE/e/ERRORS.LST" errors.lst
+    local left
+    left=$(cd "$CASE/e" && ls | tr '\n' ' ')
+    [ "$left" = "ARGS.TXT ERRORS.LST ERRORS.MAC HANDED.TXT OUTPUT.TXT " ] || fail "files left in E: $left"
+}
+
 # An old error file that cannot go, held by a program that does not let it
 # (one that shows it), or read-only, is an Error before anything runs: the
 # command's redirection would fail, or write into it.

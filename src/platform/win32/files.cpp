@@ -124,9 +124,31 @@ void seekTo(ByteFile& file, int32_t position) {
 
 // ---- Whole files --------------------------------------------------------------
 
+// A file that another program holds open with delete sharing (as the
+// interpreter opens what it redirects into) is only marked for deletion, and
+// keeps its name until that program closes it: it is renamed first, under the
+// name, "~" and this process's number, which nobody else uses, and removed
+// from there. One that cannot be renamed (held without delete sharing) cannot
+// be removed either; one that is renamed but cannot be removed (read-only)
+// goes back under its name.
 void deleteFile(const FileName& dosName) {
     char path[host::nameCapacity];
-    if (!host::terminatedName(dosName, path) || !DeleteFileA(path)) fail();
+    if (!host::terminatedName(dosName, path)) return fail();
+    char aside[host::nameCapacity + 9];
+    int n = dosName.size();
+    std::memcpy(aside, path, static_cast<size_t>(n));
+    aside[n++] = '~';
+    for (DWORD id = GetCurrentProcessId(), shift = 32; shift > 0;) {
+        shift -= 4;
+        aside[n++] = "0123456789ABCDEF"[(id >> shift) & 15];
+    }
+    aside[n] = '\0';
+    if (MoveFileExA(path, aside, 0)) {
+        if (DeleteFileA(aside)) return;
+        MoveFileExA(aside, path, 0);
+        return fail();
+    }
+    if (!DeleteFileA(path)) fail();
 }
 
 void replaceFile(const FileName& from, const FileName& to) {
