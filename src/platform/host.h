@@ -62,6 +62,9 @@ constexpr intptr_t noHandle = -1;
 
 // Remembers that a file operation failed, until it is taken or cleared.
 void noteIoFailure();
+// Keeps what the system said of the failure being noted, for ioFailureReason
+// (each host's files.cpp).
+void keepFailureReason();
 
 // An existing file for reading (not a directory, nor on POSIX a device; opening
 // never blocks), or noHandle.

@@ -112,6 +112,11 @@ bool namesSameFile(const FileName& a, const FileName& b);
 void clearIoFailure();
 // Looks at the pending failure without clearing it.
 [[nodiscard]] bool ioFailurePending();
+// Why the failure noted last happened, as far as the host tells, so that a
+// message can name the way out; Other where it tells nothing (always on
+// MS-DOS). Taking or clearing the failure leaves it as it is.
+enum class IoReason : unsigned char { Other, NoPermission, ReadOnlyDisk, DiskFull, InUse };
+IoReason ioFailureReason();
 
 // ---- Text files -----------------------------------------------------------
 
@@ -238,6 +243,14 @@ void copyFile(const FileName& from, const FileName& to);
 
 // Whether the name is the running program's own executable file.
 bool isRunningProgram(const FileName& dosName);
+// Why the running program's own file cannot be replaced while it runs, and
+// what to do instead, where that is so (Windows); elsewhere an empty text.
+const char* runningProgramStays();
+
+// A found name as the file it reaches is named: on POSIX a program's name
+// that was found without the ".EXE" asked for (C:\BIN\ZAV.EXE, the file
+// /bin/zav) loses it; elsewhere the name stays as it is.
+void nameAsFound(FileName& dosName);
 
 // What the system tells of the file under a name: whether one is there and
 // how many bytes it holds; where the host can tell it safely (`known`), also

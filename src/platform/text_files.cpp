@@ -130,7 +130,10 @@ void clearIoFailure() { ioFailed = false; }
 bool ioFailurePending() { return ioFailed; }
 
 namespace host {
-void noteIoFailure() { ioFailed = true; }
+void noteIoFailure() {
+    ioFailed = true;
+    keepFailureReason();
+}
 }  // namespace host
 
 void openTextForReading(TextFile& file, const FileName& dosName, TextRules rules) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 
@@ -110,7 +111,8 @@ TEST_F(Patcher, FilesThatCannotBeOpenedForWriting) {
     tree.write("RO.BIN", file);
     ::chmod(tree.path("RO.BIN").c_str(), 0444);
     auto result = configure("RO.BIN");
-    EXPECT_EQ(result.out, reading + ioError + "C:\\RO.BIN\n\a");
+    EXPECT_EQ(result.out, reading + ioError + "C:\\RO.BIN: no permission to write it; give /C a writable copy "
+                                              "of it in a directory of yours\n\a");
     EXPECT_EQ(result.exitCode, 129);
     EXPECT_EQ(tree.read("RO.BIN"), file);
 
@@ -122,7 +124,8 @@ TEST_F(Patcher, FilesThatCannotBeOpenedForWriting) {
 
 // The running program's own file, which the host will not let it write while
 // it runs, is configured like any other: a configured copy beside it takes its
-// place, with its mode, wherever it was found.
+// place, with its mode, wherever it was found. The file is named as it is,
+// without the ".EXE" that /C added to look for it.
 TEST_F(Patcher, TheRunningProgramConfiguresItsOwnFile) {
     struct Case {
         const char* what;
@@ -132,11 +135,12 @@ TEST_F(Patcher, TheRunningProgramConfiguresItsOwnFile) {
         std::string shown;
         std::string leftOver = "";   // a ZAV.$$$ already there
     } cases[] = {
-        {"named, in the current directory", "ZAV", "", "/CZAV", "C:\\ZAV.EXE"},
-        {"by default, in the current directory", "ZAV", "", "/C", "C:\\ZAV.EXE"},
-        {"beside the program", "BIN/ZAV", "WORK", "/CZAV", "C:\\BIN\\ZAV.EXE"},
+        {"named, in the current directory", "ZAV", "", "/CZAV", "C:\\ZAV"},
+        {"by default, in the current directory", "ZAV", "", "/C", "C:\\ZAV"},
+        {"beside the program", "BIN/ZAV", "WORK", "/CZAV", "C:\\BIN\\ZAV"},
+        {"named with its extension", "ZAV.EXE", "", "/CZAV.EXE", "C:\\ZAV.EXE"},
         // A copy left by a run that did not end is no obstacle.
-        {"over a copy left from before", "ZAV", "", "/CZAV", "C:\\ZAV.EXE", "half a program"},
+        {"over a copy left from before", "ZAV", "", "/CZAV", "C:\\ZAV", "half a program"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -164,13 +168,49 @@ TEST_F(Patcher, TheRunningProgramConfiguresItsOwnFile) {
         struct stat info;
         ASSERT_EQ(::stat(fresh.path(c.program).c_str(), &info), 0);
         EXPECT_EQ(info.st_mode & 07777, 0751u);
-        EXPECT_FALSE(fresh.exists(c.program.substr(0, c.program.size() - 3) + "ZAV.$$$"));
+        EXPECT_FALSE(fresh.exists(c.program.substr(0, c.program.rfind('/') + 1) + "ZAV.$$$"));
         // The configured program runs with its new defaults.
         std::string help = fresh.zav({}, c.program).out;
         EXPECT_NE(help.find("/Ofile    Default: C:\\MINE.LST:  "), std::string::npos) << help;
         EXPECT_NE(help.find("/P+ /P-   Default: OFF (-):  "), std::string::npos);
         EXPECT_EQ(fresh.zav({"/S"}, c.program).out.find(zavtest::listingHead() + "   PAS      tpc $F\n"), 0u);
     }
+}
+
+// A user who runs a program installed by another into a directory of theirs
+// (as root installs into /usr/local/bin) cannot configure it; the Error says
+// why and what to do, and what it says to do works.
+TEST_F(Patcher, AProgramInAnotherUsersDirectoryIsConfiguredInACopy) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root to act as another user";
+    if (!zavtest::fileExists("/usr/bin/setpriv")) GTEST_SKIP() << "needs setpriv";
+    ::chmod(tree.root().c_str(), 0755);
+    tree.copyProgram("BIN/zav");
+    ::chmod(tree.path("BIN").c_str(), 0755);
+    tree.makeDirectory("HOME");
+    ASSERT_EQ(::chown(tree.path("HOME").c_str(), 65534, 65534), 0);
+    ::chmod(tree.path("CFG.DAT").c_str(), 0644);
+    auto asOtherUser = [&](const std::string& program, const std::vector<std::string>& args) {
+        zavtest::Run spec;
+        spec.program = "/usr/bin/setpriv";
+        spec.args = {"--reuid=65534", "--regid=65534", "--clear-groups", program};
+        spec.args.insert(spec.args.end(), args.begin(), args.end());
+        spec.drives = {{'C', tree.root()}};
+        spec.cwd = tree.root();
+        return zavtest::run(spec);
+    };
+    const std::string before = tree.read("BIN/zav");
+    Result result = asOtherUser(tree.path("BIN/zav"), {"/P-", "/RCFG", "/C"});
+    EXPECT_EQ(result.out, reading + "ZAV Error:  I/O problem while attempting to write C:\\BIN\\ZAV: no permission "
+                                    "to write its directory; give /C a writable copy of it in a directory of yours\n\a");
+    EXPECT_EQ(result.exitCode, 129);
+    EXPECT_TRUE(tree.read("BIN/zav") == before);
+
+    result = asOtherUser("/bin/cp", {tree.path("BIN/zav"), tree.path("HOME/zavc")});
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    result = asOtherUser(tree.path("BIN/zav"), {"/P-", "/RCFG", "/C\\HOME\\ZAVC"});
+    EXPECT_EQ(result.out, reading + "ZAV:  New defaults written to C:\\HOME\\ZAVC\n");
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(tree.zav({"/S"}, "HOME/zavc").out.find(zavtest::listingHead() + "   PAS      tpc $F\n"), 0u);
 }
 
 // A write cut short by the file-size limit stands in for a full disk.
@@ -227,7 +267,7 @@ TEST_F(Patcher, RoundTripOnACopyOfTheProgram) {
     const std::string original = tree.read("ZAV");
     tree.write("CFG.DAT", ".PAS tpc $F\n..O C:\\ERR.LST\n..G off\n");
     auto result = configure("ZAV");
-    EXPECT_EQ(result.out, reading + "ZAV:  New defaults written to C:\\ZAV.EXE\n");
+    EXPECT_EQ(result.out, reading + "ZAV:  New defaults written to C:\\ZAV\n");
     EXPECT_EQ(result.exitCode, 0);
 
     // Only the stored block changed; the end marker after it stays.
@@ -258,7 +298,7 @@ TEST_F(Patcher, RoundTripOnACopyOfTheProgram) {
     tree.write("CFG2.DAT", ".ASM tasm $F\n..M C:\\NEW.MAC\n");
     ::chmod(tree.path("ZAV2").c_str(), 0755);
     result = tree.zav({"/RCFG2", "/CZAV2"}, "ZAV");
-    EXPECT_EQ(result.out, "ZAV:  Reading configuration from C:\\CFG2.DAT\nZAV:  New defaults written to C:\\ZAV2.EXE\n");
+    EXPECT_EQ(result.out, "ZAV:  Reading configuration from C:\\CFG2.DAT\nZAV:  New defaults written to C:\\ZAV2\n");
     std::string listing = tree.zav({"/S"}, "ZAV2").out;
     EXPECT_NE(listing.find(zavtest::rule(64) + "\n   ASM      tasm $F\n" + zavtest::keyPrompt +
                            "Error file: C:\\ERR.LST\nTemp  file: E:$ZAV$.TMP\nMacro file: C:\\NEW.MAC\n"),
@@ -270,7 +310,7 @@ TEST_F(Patcher, ConfigureAloneFindsTheProgramWithoutExtension) {
     tree.copyProgram("zav");
     tree.write("ZAV.DAT", ".C cc $F\n");
     auto result = tree.zav({"/P-", "/C"});
-    EXPECT_EQ(result.out, "ZAV:  Reading configuration from C:\\ZAV.DAT\nZAV:  New defaults written to C:\\ZAV.EXE\n");
+    EXPECT_EQ(result.out, "ZAV:  Reading configuration from C:\\ZAV.DAT\nZAV:  New defaults written to C:\\ZAV\n");
     EXPECT_EQ(result.exitCode, 0);
     std::string listing = tree.zav({"/S"}, "zav").out;
     EXPECT_EQ(listing.substr(0, zavtest::listingHead().size() + 18), zavtest::listingHead() + "     C      cc $F\n");
@@ -284,7 +324,7 @@ TEST_F(Patcher, CopyWithoutStoredBlock) {
     ::chmod(tree.path("ZAV").c_str(), 0755);
     EXPECT_EQ(tree.zav({"/S"}, "ZAV").out, zavtest::builtinListing());
     auto result = configure("ZAV");
-    EXPECT_EQ(result.out, reading + "ZAV Error:  C:\\ZAV.EXE is corrupted or wrong version\n\a");
+    EXPECT_EQ(result.out, reading + "ZAV Error:  C:\\ZAV is corrupted or wrong version\n\a");
     EXPECT_EQ(result.exitCode, 129);
 }
 

@@ -98,7 +98,9 @@ TEST_F(ConfigFaults, AFailedCloseOfTheConfigurationFileIsNoFailure) {
 // ---- The patcher --------------------------------------------------------------
 
 const std::string patchReading = "ZAV:  Reading configuration from C:\\CFG.DAT\n";
-const std::string ioError = error + "I/O problem while attempting to write C:\\T.BIN\n\a";
+const std::string ioProblem = error + "I/O problem while attempting to write ";
+const std::string wayOut = "; give /C a writable copy of it in a directory of yours\n\a";
+const std::string ioError = ioProblem + "C:\\T.BIN\n\a";
 const std::string corrupted = error + "C:\\T.BIN is corrupted or wrong version\n\a";
 constexpr size_t markerAt = 6400;
 
@@ -112,6 +114,7 @@ struct PatcherCase {
     Executable after;
 };
 
+// What the system says of a failure is told where it names a way out.
 TEST_F(ConfigFaults, PatcherFailuresLeaveTheExecutableAsTheirTableSays) {
     tree.write("CFG.DAT", ".PAS tpc $F\n");
     const std::string original = zavtest::programLike(10000, markerAt);
@@ -119,15 +122,25 @@ TEST_F(ConfigFaults, PatcherFailuresLeaveTheExecutableAsTheirTableSays) {
     patched.replace(markerAt - 1, configBlockSize, zavtest::patchedImageForOnePasRow());
     std::string half = original;
     half.replace(markerAt - 1, configBlockSize / 2, zavtest::patchedImageForOnePasRow().substr(0, configBlockSize / 2));
+    const std::string partly = error + "C:\\T.BIN is left partly written; run /C on it again\n\a";
 
     const PatcherCase cases[] = {
-        {"cannot be opened for writing", "open:T.BIN:1:EACCES", ioError, 129, Executable::Unchanged},
+        {"cannot be opened for writing", "open:T.BIN:1:EACCES",
+         ioProblem + "C:\\T.BIN: no permission to write it" + wayOut, 129, Executable::Unchanged},
+        {"on a read-only file system", "open:T.BIN:1:EROFS",
+         ioProblem + "C:\\T.BIN: its file system is read-only" + wayOut, 129, Executable::Unchanged},
+        {"in use", "open:T.BIN:1:EBUSY", ioProblem + "C:\\T.BIN: it is in use" + wayOut, 129,
+         Executable::Unchanged},
         {"positioning fails", "seek:T.BIN:1:EIO", ioError + corrupted, 129, Executable::Unchanged},
         {"reading fails", "read:T.BIN:1:EIO", ioError + corrupted, 129, Executable::Unchanged},
-        {"disk full", "write:T.BIN:1:ENOSPC", ioError, 129, Executable::Unchanged},
+        {"disk full", "write:T.BIN:1:ENOSPC", ioProblem + "C:\\T.BIN: the disk is full\n\a", 129,
+         Executable::Unchanged},
         {"disk fills up during the write", "write:T.BIN:1:short,write:T.BIN:2+:ENOSPC",
-         ioError + error + "C:\\T.BIN is left partly written; run /C on it again\n\a", 129, Executable::HalfWritten},
-        {"close fails after the write", "close:T.BIN:1:EIO", "ZAV:  New defaults written to C:\\T.BIN\n", 0,
+         ioProblem + "C:\\T.BIN: the disk is full\n\a" + partly, 129, Executable::HalfWritten},
+        {"the write fails otherwise", "write:T.BIN:1:EIO", ioError, 129, Executable::Unchanged},
+        // What the system kept back to write at the close may be the block.
+        {"close fails after the write", "close:T.BIN:1:EIO", ioError, 129, Executable::Patched},
+        {"close fails on a full disk", "close:T.BIN:1:EDQUOT", ioProblem + "C:\\T.BIN: the disk is full\n\a", 129,
          Executable::Patched},
     };
     for (const PatcherCase& c : cases) {
@@ -146,29 +159,39 @@ TEST_F(ConfigFaults, PatcherFailuresLeaveTheExecutableAsTheirTableSays) {
 
 // /C on the running program's own file writes a copy beside it (ZAV.$$$) and
 // moves it into place: a failure at any step leaves the program as it was and
-// no copy behind.
+// no copy behind, and the Error names the program, not the copy.
 TEST_F(ConfigFaults, AFailedStepLeavesTheRunningProgramWhole) {
     tree.write("CFG.DAT", ".PAS tpc $F\n");
+    const std::string program = ioProblem + "C:\\ZAV";
     const PatcherCase cases[] = {
-        {"the copy cannot be created", "create:ZAV.$$$:1:ENOSPC",
-         error + "I/O problem while attempting to write C:\\ZAV.$$$\n\a", 129, Executable::Unchanged},
-        {"disk full while copying", "write:ZAV.$$$:2:ENOSPC",
-         error + "I/O problem while attempting to write C:\\ZAV.$$$\n\a", 129, Executable::Unchanged},
+        {"no permission to make the copy", "create:ZAV.$$$:1:EACCES",
+         program + ": no permission to write its directory" + wayOut, 129, Executable::Unchanged},
+        {"the copy on a read-only file system", "create:ZAV.$$$:1:EROFS",
+         program + ": its file system is read-only" + wayOut, 129, Executable::Unchanged},
+        {"no room for the copy", "create:ZAV.$$$:1:ENOSPC", program + ": the disk is full\n\a", 129,
+         Executable::Unchanged},
+        {"disk full while copying", "write:ZAV.$$$:2:ENOSPC", program + ": the disk is full\n\a", 129,
+         Executable::Unchanged},
+        {"the program cannot be read", "open:ZAV:1:EACCES", program + "\n\a", 129, Executable::Unchanged},
+        {"the copy fails to close", "close:ZAV.$$$:1:EIO", program + "\n\a", 129, Executable::Unchanged},
         {"the copy cannot be opened to take the block", "open:ZAV.$$$:1:EACCES",
-         error + "I/O problem while attempting to write C:\\ZAV.$$$\n\a", 129, Executable::Unchanged},
+         program + ": no permission to write it" + wayOut, 129, Executable::Unchanged},
         {"the block's place cannot be found in the copy", "seek:ZAV.$$$:1:EIO",
-         error + "I/O problem while attempting to write C:\\ZAV.EXE\n\a" + error +
-             "C:\\ZAV.EXE is corrupted or wrong version\n\a",
-         129, Executable::Unchanged},
-        {"the copy cannot take the program's place", "rename:ZAV.$$$:1+:EIO",
-         error + "I/O problem while attempting to write C:\\ZAV.EXE\n\a", 129, Executable::Unchanged},
-        {"the old program cannot be removed", "unlink:ZAV.$$$:1:EIO",
-         error + "I/O problem while attempting to write C:\\ZAV.EXE\n\a", 129, Executable::Unchanged},
+         program + "\n\a" + error + "C:\\ZAV is corrupted or wrong version\n\a", 129, Executable::Unchanged},
+        // The block may not have reached the copy: it must not take the program's place.
+        {"the copy fails to close after the block", "close:ZAV.$$$:2:EIO", program + "\n\a", 129,
+         Executable::Unchanged},
+        {"the copy cannot take the program's place", "rename:ZAV.$$$:1+:EIO", program + "\n\a", 129,
+         Executable::Unchanged},
+        {"no permission to rename in the directory", "rename:ZAV.$$$:1+:EACCES",
+         program + ": no permission to write its directory" + wayOut, 129, Executable::Unchanged},
+        {"the old program cannot be removed", "unlink:ZAV.$$$:1:EIO", program + "\n\a", 129,
+         Executable::Unchanged},
     };
     for (const PatcherCase& c : cases) {
         SCOPED_TRACE(c.what);
         tree.write("ZAV", zavtest::readFile(zavtest::zavBinary()), true);
-        const std::string program = tree.read("ZAV");
+        const std::string before = tree.read("ZAV");
         zavtest::Run spec;
         spec.program = tree.path("ZAV");
         spec.args = {"/P-", "/RCFG", "/CZAV"};
@@ -181,7 +204,7 @@ TEST_F(ConfigFaults, AFailedStepLeavesTheRunningProgramWhole) {
         EXPECT_NE(faultLog(), "") << "the fault never struck";
         EXPECT_EQ(r.out, patchReading + c.out);
         EXPECT_EQ(r.exitCode, c.exitCode);
-        EXPECT_TRUE(tree.read("ZAV") == program) << "the program was changed";
+        EXPECT_TRUE(tree.read("ZAV") == before) << "the program was changed";
         EXPECT_FALSE(tree.exists("ZAV.$$$"));
     }
 }

@@ -271,14 +271,23 @@ case_configured_copy() {
     expect_bytes "$CASE/out/stdout" configured-help.out
 }
 
-# The running program is in use: it is not written, and that is an Error.
+# The running program cannot be replaced while it runs: it is not written,
+# and the Error says why and what to do, which then works.
 case_configuring_the_running_program() {
     cp "$ZAV_EXE" "$CASE/f/ZAV.EXE"
     cp "$FIXTURES/zav.dat" "$CASE/f/ZAV.DAT"
     zav 'F:\ZAV.EXE' /C /P-
     expect_rc 129
-    expect_text "$CASE/out/stdout" 'ZAV:  Reading configuration from F:\\ZAV.DAT\r\nZAV Error:  I/O problem while attempting to write F:\\ZAV.EXE\r\n\a'
+    expect_text "$CASE/out/stdout" 'ZAV:  Reading configuration from F:\\ZAV.DAT\r\nZAV Error:  I/O problem while attempting to write F:\\ZAV.EXE: the running program cannot be replaced on Windows; copy it, configure the copy with /CNAME.EXE, then move the copy over it\r\n\a'
     cmp -s "$CASE/f/ZAV.EXE" "$ZAV_EXE" || fail "the running program was changed"
+    expect_missing "$CASE/f/ZAV.\$\$\$"
+    (cd "$CASE/f" && wine cmd /c 'copy ZAV.EXE NAME.EXE >NUL&& ZAV /CNAME.EXE >NUL&& move /Y NAME.EXE ZAV.EXE >NUL' \
+        </dev/null >"$CASE/out/stdout" 2>"$CASE/out/stderr")
+    rc=$?
+    expect_rc 0
+    cmp -s "$CASE/f/ZAV.EXE" "$ZAV_EXE" && fail "the program was not configured"
+    zav 'F:\ZAV.EXE' /S
+    expect_bytes "$CASE/out/stdout" configured-defaults.out
 }
 
 # Wine gives a program on a terminal a console; tmux is that terminal. A cursor

@@ -74,6 +74,9 @@ namespace host {
 
 const bool hostTextEndsAtCtrlZ = true;
 
+// What DOS tells of a failure costs the program bytes it does not have.
+void keepFailureReason() {}
+
 intptr_t openExisting(const FileName& dosName) { return openPlainFile(dosName, 0); }
 
 intptr_t createFile(const FileName& dosName) {
@@ -200,6 +203,13 @@ bool isRunningProgram(const FileName& dosName) {
     return !own.empty() && dos::trueName(dosName, named) && dos::trueName(own, running) &&
            std::strcmp(named, running) == 0;
 }
+
+// DOS writes the running program's file like any other.
+const char* runningProgramStays() { return ""; }
+
+void nameAsFound(FileName&) {}
+
+IoReason ioFailureReason() { return IoReason::Other; }
 
 // DOS keeps a file's time to two seconds, and a compiler that runs within
 // them may well write as many bytes as the last one: only a file that is not

@@ -5,6 +5,7 @@
 #include "platform/posix/posix.h"
 
 #include <fcntl.h>
+#include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -18,6 +19,15 @@ namespace platform {
 namespace {
 
 void fail() { host::noteIoFailure(); }
+
+// A failure that no failed call of the system explains, or one that must not
+// be read as the last call's: it is noted with that error.
+void failWith(int error) {
+    errno = error;
+    fail();
+}
+
+IoReason lastReason = IoReason::Other;
 
 bool hostPath(const FileName& dosName, char* host) {
     return posix::hostPathOf(dosName.data(), dosName.size(), host, posix::hostPathCapacity);
@@ -57,6 +67,19 @@ bool isRunningImage(const struct stat& info) {
 namespace host {
 
 const bool hostTextEndsAtCtrlZ = false;
+
+void keepFailureReason() {
+    switch (errno) {
+    case EACCES:
+    case EPERM: lastReason = IoReason::NoPermission; return;
+    case EROFS: lastReason = IoReason::ReadOnlyDisk; return;
+    case ENOSPC:
+    case EDQUOT: lastReason = IoReason::DiskFull; return;
+    case ETXTBSY:
+    case EBUSY: lastReason = IoReason::InUse; return;
+    default: lastReason = IoReason::Other; return;
+    }
+}
 
 intptr_t openExisting(const FileName& dosName) {
     char path[posix::hostPathCapacity];
@@ -111,12 +134,16 @@ void openForUpdate(ByteFile& file, const FileName& dosName) {
     int fd = openWithoutBlocking(host, O_RDWR);
     if (fd < 0) return fail();  // a directory, no write permission, a running program
     struct stat info;
-    // A file that nobody may write is read-only, also for the superuser.
-    bool writable = fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && (info.st_mode & 0222) != 0 &&
-                    !isRunningImage(info);
-    if (!writable) {
+    int refusal = 0;
+    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))
+        refusal = EINVAL;
+    else if ((info.st_mode & 0222) == 0)
+        refusal = EACCES;   // a file that nobody may write is read-only, also for the superuser
+    else if (isRunningImage(info))
+        refusal = ETXTBSY;
+    if (refusal != 0) {
         close(fd);
-        return fail();
+        return failWith(refusal);
     }
     file.handle = fd;
 }
@@ -194,12 +221,17 @@ void copyFile(const FileName& from, const FileName& to) {
     char fromHost[posix::hostPathCapacity];
     char toHost[posix::hostPathCapacity];
     if (!hostPath(from, fromHost) || !hostPath(to, toHost)) return fail();
+    // Only what stopped the writing of the copy is its failure's reason: an
+    // original that cannot be read says nothing of the place of the copy.
     int in = open(fromHost, O_RDONLY | O_NOCTTY | O_CLOEXEC);
-    if (in < 0) return fail();
+    if (in < 0) return failWith(EIO);
     struct stat info;
     int out = -1;
-    if (fstat(in, &info) == 0 && S_ISREG(info.st_mode))
+    int error = EIO;
+    if (fstat(in, &info) == 0 && S_ISREG(info.st_mode)) {
         out = openWithoutBlocking(toHost, O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW);
+        if (out < 0) error = errno;
+    }
     bool copied = out >= 0;
     char block[1 << 16];
     while (copied) {
@@ -209,14 +241,21 @@ void copyFile(const FileName& from, const FileName& to) {
             break;
         }
         copied = host::writeWhole(out, block, n) == n;
+        if (!copied) error = errno;
     }
     // The mode as the original has it, whatever the umask would make of it.
-    if (copied) copied = fchmod(out, info.st_mode & 07777) == 0;
+    if (copied && fchmod(out, info.st_mode & 07777) != 0) {
+        copied = false;
+        error = errno;
+    }
     close(in);
-    if (out >= 0 && close(out) != 0) copied = false;
+    if (out >= 0 && close(out) != 0 && copied) {
+        copied = false;
+        error = errno;
+    }
     if (copied) return;
     if (out >= 0) unlink(toHost);
-    fail();
+    failWith(error);
 }
 
 bool isRunningProgram(const FileName& dosName) {
@@ -224,6 +263,24 @@ bool isRunningProgram(const FileName& dosName) {
     struct stat info;
     return hostPath(dosName, host) && stat(host, &info) == 0 && isRunningImage(info);
 }
+
+// A running program's file is replaced in one step (a copy beside it renamed
+// over it), which POSIX allows.
+const char* runningProgramStays() { return ""; }
+
+// The host path tells which entry the name reached: X.EXE itself, or x.
+void nameAsFound(FileName& dosName) {
+    constexpr int exeLength = 4;
+    int n = dosName.size();
+    if (n <= exeLength || strncasecmp(dosName.data() + n - exeLength, ".EXE", exeLength) != 0) return;
+    char host[posix::hostPathCapacity];
+    if (!hostPath(dosName, host)) return;
+    size_t hostLength = std::strlen(host);
+    if (hostLength > exeLength && strcasecmp(host + hostLength - exeLength, ".EXE") == 0) return;
+    dosName.assign(dosName.data(), n - exeLength);
+}
+
+IoReason ioFailureReason() { return lastReason; }
 
 FileStamp stampOf(const FileName& dosName) {
     FileStamp stamp{};

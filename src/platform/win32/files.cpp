@@ -15,6 +15,8 @@ namespace {
 
 void fail() { host::noteIoFailure(); }
 
+IoReason lastReason = IoReason::Other;
+
 HANDLE handleOf(intptr_t handle) { return reinterpret_cast<HANDLE>(handle); }
 intptr_t numberOf(HANDLE handle) {
     return handle == INVALID_HANDLE_VALUE ? host::noHandle : reinterpret_cast<intptr_t>(handle);
@@ -49,6 +51,18 @@ bool isPlainFile(HANDLE handle) {
 namespace host {
 
 const bool hostTextEndsAtCtrlZ = false;
+
+void keepFailureReason() {
+    switch (GetLastError()) {
+    case ERROR_ACCESS_DENIED: lastReason = IoReason::NoPermission; return;
+    case ERROR_WRITE_PROTECT: lastReason = IoReason::ReadOnlyDisk; return;
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL: lastReason = IoReason::DiskFull; return;
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION: lastReason = IoReason::InUse; return;
+    default: lastReason = IoReason::Other; return;
+    }
+}
 
 intptr_t openExisting(const FileName& dosName) {
     // A directory does not open without backup semantics, which we never ask for.
@@ -187,6 +201,17 @@ bool isRunningProgram(const FileName& dosName) {
     CloseHandle(named);
     return same;
 }
+
+// Windows keeps the file of a running program from being replaced or
+// removed; a copy of it can be configured and moved over it afterwards.
+const char* runningProgramStays() {
+    return "the running program cannot be replaced on Windows; copy it, configure the copy with /CNAME.EXE, "
+           "then move the copy over it";
+}
+
+void nameAsFound(FileName&) {}
+
+IoReason ioFailureReason() { return lastReason; }
 
 FileStamp stampOf(const FileName& dosName) {
     FileStamp stamp{};
