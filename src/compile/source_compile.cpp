@@ -134,6 +134,33 @@ bool clearForCommand(PreparedFile& errorFile) {
     return prepareForWriting(errorFile, config.errorFileName);
 }
 
+// No line for the extension: the Error lists the extensions the table has
+// lines for.
+void reportNoMatchingLine() {
+    const Text<4>& extension = runState.lookupExt;
+    reportAround(MessageKind::Error, "No matching command line found for extension \"", extension.data(),
+                 extension.size(), "\"; the table has", true);
+}
+
+// The parameters after FILE reach the command line only through $1 ... $9:
+// one that the command line has no variable for would be left out in silence.
+[[gnu::noinline]] void warnOfUnusedParameters(const platform::InsertedValues& inserted) {
+    unsigned used = 0;
+    for (int i = 0; i < inserted.count; ++i) used |= 1u << (inserted.items[i].variable & 31);
+    LongText text;
+    text.assign("Not passed on (the command line has no $1 ... $9 for them):");
+    int lead = text.size();
+    CommandText parameter;
+    for (int k = 1;; ++k) {
+        platform::parameter(runState.paramIndex + k, parameter);
+        if (parameter.empty()) break;
+        if (k <= 9 && (used & (1u << ('0' + k - 32)))) continue;
+        text.append(' ');
+        text.append(parameter);
+    }
+    if (text.size() > lead) reportMessage(MessageKind::Warning, text);
+}
+
 }  // namespace
 
 void finishCompile(int16_t entryIndex, const CommandRun& command) {
@@ -164,17 +191,11 @@ void finishCompile(int16_t entryIndex, const CommandRun& command) {
 void compileSourceFile() {
     if (!runState.specialExtGiven) runState.lookupExt.assign(runState.sourceExt);
     runState.matchedIndex = lookupExtension(runState.lookupExt);
-    if (runState.matchedIndex == 0) {
-        LongText text;
-        text.assign("No matching command line found for extension \"");
-        text.append(runState.lookupExt);
-        text.append("\"");
-        reportMessage(MessageKind::Error, text);
-        return;
-    }
+    if (runState.matchedIndex == 0) return reportNoMatchingLine();
     runState.commandBuffer.assign(config.extensions[runState.matchedIndex - 1].commandLine);
     platform::InsertedValues inserted;
     if (expandTemplate(runState.commandBuffer, &inserted)) return reportCommandTooLong();
+    warnOfUnusedParameters(inserted);
     if (!checkWorkFiles()) return;
 
     // Held until the macro compiler has ended, so that the error file, its copy

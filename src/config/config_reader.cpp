@@ -24,11 +24,7 @@ struct ConfigReading {
 ZAV_FREED_WHILE_CHILD_RUNS ConfigReading reading;
 
 void reportWithToken(const ConfigReading& r, const char* before, const char* after) {
-    LongText message;
-    message.assign(before);
-    message.append(r.commandToken);
-    message.append(after);
-    reportMessage(MessageKind::Warning, message);
+    reportAround(MessageKind::Warning, before, r.commandToken, after);
 }
 
 // Nothing is cut in silence: what goes on past its field is named by the line.
@@ -62,10 +58,7 @@ bool readNextLine(ConfigReading& r) {
 }
 
 void reportAboutFile(const ConfigReading& r, const char* text) {
-    LongText message;
-    message.assign(text);
-    message.append(r.foundName);
-    reportMessage(MessageKind::Error, message);
+    reportAround(MessageKind::Error, text, r.foundName, "");
 }
 
 // The macro rule: the value is the first line; a first line ending in "&"
@@ -136,11 +129,7 @@ void carryOutCommand(ConfigReading& r, char letter) {
         readOnOff(config.writeErrorCopy, r.configLine);
         return;
     }
-    LongText message;
-    message.assign("Unknown configuration command \"..");
-    message.append(letter);
-    message.append("\" ignored");
-    reportMessage(MessageKind::Warning, message);
+    reportAround(MessageKind::Warning, "Unknown configuration command \"..", &letter, 1, "\" ignored");
 }
 
 void storeExtension(ConfigReading& r) {
@@ -216,12 +205,7 @@ void readFile(ConfigReading& r) {
     platform::clearIoFailure();
     platform::openTextForReading(r.file, r.foundName, platform::TextRules::Dos);
     r.readingOk = !platform::takeIoFailure();
-    if (r.readingOk) {
-        LongText message;
-        message.assign("Reading configuration from ");
-        message.append(r.foundName);
-        reportMessage(MessageKind::Info, message);
-    }
+    if (r.readingOk) reportAround(MessageKind::Info, "Reading configuration from ", r.foundName, "");
     config.extensionCount = 0;
     r.lineNumber = 0;
     if (r.readingOk) {

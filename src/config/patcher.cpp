@@ -11,10 +11,7 @@
 namespace {
 
 void reportAboutFile(MessageKind kind, const FileName& name, const char* text) {
-    LongText message;
-    message.assign(name);
-    message.append(text);
-    reportMessage(kind, message);
+    reportAround(kind, "", name, text);
 }
 
 // Which step of the writing failed: one on the file itself, or one that
@@ -52,6 +49,8 @@ void startIoMessage(LongText& message, const FileName& shownName) {
 }
 
 void reportIoFailure(const FileName& shownName, Step step) {
+    if (platform::ioFailureReason() == platform::IoReason::Other)
+        return reportAround(MessageKind::Error, "I/O problem while attempting to write ", shownName, "");
     LongText message;
     startIoMessage(message, shownName);
     appendWhy(message, step);
@@ -87,10 +86,7 @@ bool patchAndClose(platform::ByteFile& file, const FileName& shownName, bool* pa
 }
 
 void reportWritten(const FileName& shownName) {
-    LongText message;
-    message.assign("New defaults written to ");
-    message.append(shownName);
-    reportMessage(MessageKind::Info, message);
+    reportAround(MessageKind::Info, "New defaults written to ", shownName, "");
 }
 
 // The running program's own file cannot be written while it runs: a copy of it

@@ -35,6 +35,20 @@ void reportNotFound(const char* name, int length) {
     reportMessage(MessageKind::Error, text);
 }
 
+void reportAround(MessageKind kind, const char* before, const char* middle, int length, const char* after,
+                  bool withExtensions) {
+    LongText text;
+    text.assign(before);
+    text.append(middle, length);
+    text.append(after);
+    int count = withExtensions ? static_cast<int>(config.extensionCount) : 0;
+    for (int i = 0; i < count && i < maxExtensions; ++i) {
+        text.append(' ');
+        text.append(config.extensions[i].extension);
+    }
+    reportMessage(kind, text);
+}
+
 void reportInterrupted(int signalNumber) {
     writeOut("ZAV Error:  Run interrupted");
     writeLineEnd();

@@ -19,6 +19,18 @@ void reportNotFound(const char* name, int length);
 template <int N>
 void reportNotFound(const Text<N>& name) { reportNotFound(name.data(), name.size()); }
 
+// Reports `before`, the `length` characters at `middle` and `after` as one
+// message, the shape of most messages that name something. With
+// `withExtensions`, each extension of the table follows, in table order,
+// after a blank: what a message about a file's extension shows of the lines
+// there are.
+void reportAround(MessageKind kind, const char* before, const char* middle, int length, const char* after,
+                  bool withExtensions = false);
+template <int N>
+void reportAround(MessageKind kind, const char* before, const Text<N>& middle, const char* after) {
+    reportAround(kind, before, middle.data(), middle.size(), after);
+}
+
 // Prompts on a line of its own and waits for a key, then blanks the prompt.
 void waitForKey();
 

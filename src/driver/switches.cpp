@@ -103,22 +103,32 @@ void takeWorkFileName(const CurrentSwitch& current, FileName& name) {
 }
 
 void reportUnrecognized(char letter) {
-    LongText text;
-    text.assign("Unrecognized command switch \"");
-    text.append(letter);
-    text.append("\"");
-    reportMessage(MessageKind::Error, text);
+    reportAround(MessageKind::Error, "Unrecognized command switch \"", &letter, 1, "\"");
     runState.runMode = RunMode::Help;
 }
 
 // Any other long option: named whole, since "--verbose" read as the switch
 // "-" would tell its user nothing.
 void reportUnknownOption(const CommandText& parameter) {
-    LongText text;
-    text.assign("unknown option ");
-    text.append(parameter);
-    reportMessage(MessageKind::Error, text);
+    reportAround(MessageKind::Error, "unknown option ", parameter, "");
     runState.runMode = RunMode::Help;
+}
+
+// The letter of the /R, /C or /S in force; 0 before the first.
+char modeLetter;
+
+// Of /R, /C and /S the last one decides what the run does, and /R before /C
+// names the configuration file that /C writes in; any other that a later one
+// overrides is ignored, which is worth a Warning.
+void takeRunMode(char letter, RunMode mode) {
+    runState.runMode = mode;
+    char earlier = modeLetter;
+    modeLetter = letter;
+    if (earlier == 0 || earlier == letter || (earlier == 'R' && letter == 'C')) return;
+    char text[] = "/? is ignored: /? comes after it";
+    text[1] = earlier;
+    text[16] = letter;
+    reportMessage(MessageKind::Warning, text);
 }
 
 void actOnSwitch(const CurrentSwitch& current) {
@@ -153,7 +163,7 @@ void actOnSwitch(const CurrentSwitch& current) {
         if (config.batchMode) config.createMacro = true;
         return;
     case 'C':
-        runState.runMode = RunMode::Configure;
+        takeRunMode('C', RunMode::Configure);
         if (argument.empty()) return;
         takeFileName(current, runState.exeFileName, "EXE");
         return;
@@ -177,12 +187,12 @@ void actOnSwitch(const CurrentSwitch& current) {
         applyToggle(config.createMacro, argument);
         return;
     case 'R':
-        runState.runMode = RunMode::CompileWithConfig;
+        takeRunMode('R', RunMode::CompileWithConfig);
         if (argument.empty()) return;
         takeFileName(current, runState.configFileName, "DAT");
         return;
     case 'S':
-        runState.runMode = RunMode::ShowDefaults;
+        takeRunMode('S', RunMode::ShowDefaults);
         return;
     case 'W':
         applyToggle(config.writeErrorCopy, argument);
@@ -195,10 +205,11 @@ void actOnSwitch(const CurrentSwitch& current) {
 
 // Tries the built-in extensions in table order (entry 1 always) and keeps the
 // first one under which the file exists. A candidate that would not fit into a
-// file name is skipped: cut short it would name some other file.
+// file name is skipped: cut short it would name some other file. When none is
+// found, no line will match a compile of it: the name and the extensions that
+// were tried say why.
 void guessSourceExtension() {
     FileName& sourceFile = runState.sourceFile;
-    if (sourceFile.last() != '.') return;
     int count = config.extensionCount;
     if (count > maxExtensions) count = maxExtensions;
     if (count < 1) count = 1;
@@ -214,6 +225,9 @@ void guessSourceExtension() {
         sourceFile.append(runState.sourceExt);
         return;
     }
+    if (noErrorSoFar() && runState.runMode != RunMode::ShowDefaults)
+        reportAround(MessageKind::Warning, "", sourceFile.data(), sourceFile.size() - 1,
+                     " cannot be found with the extensions", true);
 }
 
 // A source file on a drive that does not exist names nothing the compiler
@@ -259,12 +273,12 @@ void settleSourceFile(const CurrentSwitch& current) {
 
     splitSourceFile();
 
+    checkSourceDrive();
     // A guessed extension joins the name and becomes $E.
     if (!sourceFile.contains('.')) {
         sourceFile.append('.');
         if (config.guessExtension && !runState.specialExtGiven) guessSourceExtension();
     }
-    checkSourceDrive();
     checkSourceReachable(current);
 }
 
@@ -272,6 +286,7 @@ void settleSourceFile(const CurrentSwitch& current) {
 
 void parseCommandLine() {
     CurrentSwitch current;
+    modeLetter = 0;
     runState.paramIndex = 1;
     fetchParameter(current);
 

@@ -150,6 +150,42 @@ TEST_F(SourceCompile, ACommandLineTooLongIsNotRun) {
     EXPECT_EQ(tree.read("e/ERRORS.MAC"), "an old macro file");
 }
 
+// The parameters after FILE reach the compiler only through $1 ... $9: any
+// the command line has no variable for is named in a Warning, as it was
+// given, before the command runs without it.
+TEST_F(SourceCompile, ParametersTheCommandLineDoesNotUseAreNamed) {
+    const std::string unused = "ZAV Warning:  Not passed on (the command line has no $1 ... $9 for them):";
+    std::vector<std::string> ten;
+    for (char c = 'a'; c <= 'j'; ++c) ten.push_back(std::string(1, c));
+    struct Case {
+        const char* what;
+        std::string row;
+        std::vector<std::string> after;   // the parameters after FILE
+        std::string warning;
+        std::string arguments;   // the compiler's, one a line; "F" for the source file
+    } cases[] = {
+        {"no variable at all", ".PAS tpc $F >$O", {"-Iinclude", "/B"}, unused + " -Iinclude /B\n", "F\n"},
+        {"the second one left out", ".PAS tpc $1 $F >$O", {"-O2", "-g"}, unused + " -g\n", "-O2\nF\n"},
+        {"each in its place", ".PAS tpc $2 $F $1 >$O", {"-O2", "-g"}, "", "-g\nF\n-O2\n"},
+        {"none given", ".PAS tpc $F $1 >$O", {}, "", "F\n"},
+        {"the tenth has no variable", ".PAS tpc $1$2$3$4$5$6$7$8$9 >$O", ten, unused + " j\n", "abcdefghi\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        tree.write("work/ZAV.DAT", c.row + "\n..Q OFF\n");
+        std::vector<std::string> args = {"/R", "prog.pas"};
+        args.insert(args.end(), c.after.begin(), c.after.end());
+        Result r = zav(args, "");
+        EXPECT_EQ(r.out.substr(0, readingWorkDat().size() + c.warning.size()), readingWorkDat() + c.warning);
+        EXPECT_EQ(r.out.find("Warning", readingWorkDat().size() + c.warning.size()), std::string::npos) << r.out;
+        EXPECT_EQ(r.exitCode, 0);
+        std::string arguments = c.arguments;
+        size_t file = arguments.find("F\n");
+        if (file != std::string::npos) arguments.replace(file, 1, zavtest::canonical(tree.path("work/prog.pas")));
+        EXPECT_EQ(tree.read("compiler-args"), arguments);
+    }
+}
+
 // A failed compile is not "no errors": without an error line of its own, a
 // command that ended with a non-zero status or by a signal is an Error, and
 // the macro file is emptied as for a clean compile. With error lines found the

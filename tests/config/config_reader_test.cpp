@@ -45,7 +45,7 @@ protected:
 
     DosTree tree;
     const std::string reading = "ZAV:  Reading configuration from C:\\CFG.DAT\n";
-    const std::string written = "ZAV:  New defaults written to C:\\ZAV.EXE\n";
+    const std::string written = "ZAV:  New defaults written to C:\\ZAV\n";
 };
 
 TEST_F(ConfigReader, EverySettingOfTheFileReachesTheCopy) {

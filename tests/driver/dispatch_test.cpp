@@ -62,4 +62,45 @@ TEST(Dispatch, ACurrentDirectoryOnNoDriveIsAnError) {
     EXPECT_EQ(r.out, errorLines(error, false) + zavtest::helpScreen(noPause));
 }
 
+// Of /R, /C and /S the last one decides what the run does, and a Warning
+// names the one it overrides; /R before /C names the file /C writes in.
+TEST(Dispatch, TheLastOfRCAndSDecidesAndTheOneItOverridesIsNamed) {
+    zavtest::TempTree tree;
+    tree.makeDirectory("e");
+    zavtest::writeProgram(tree, "tpc", zavtest::notesArguments(tree));
+    tree.write("prog.pas", "program prog; begin end.\n");
+    tree.write("MY.DAT", ".PAS tpc -my $F >$O\n..Q OFF\n");
+    tree.write("ZAV", zavtest::readFile(zavtest::zavBinary()), true);
+    const std::string program = tree.read("ZAV");
+    const std::string reading = "ZAV:  Reading configuration from C:\\MY.DAT\n";
+    struct Case {
+        std::vector<std::string> args;
+        std::string out;     // how it begins
+        bool compiled;
+        bool configured;
+    } cases[] = {
+        {{"/Rmy", "/S"}, "ZAV Warning:  /R is ignored: /S comes after it\n" + zavtest::listingHead() +
+                             "   ASM      tasm $F >$O\n", false, false},
+        {{"/S", "/Rmy", "prog.pas"}, "ZAV Warning:  /S is ignored: /R comes after it\n" + reading +
+                                         "tpc -my C:\\PROG.PAS >E:ERRORS.LST\n", true, false},
+        {{"/CZAV", "/Rmy", "prog.pas"}, "ZAV Warning:  /C is ignored: /R comes after it\n" + reading, true, false},
+        {{"/Rmy", "/CZAV"}, reading + "ZAV:  New defaults written to C:\\ZAV\n", false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args[0] + " " + c.args[1]);
+        tree.remove("compiler-args");
+        zavtest::Run spec;
+        spec.args = c.args;
+        spec.drives = {{'C', tree.root()}, {'E', tree.path("e")}};
+        spec.env = {{"PATH", zavtest::programPath(tree)}};
+        spec.cwd = tree.root();
+        Result r = zavtest::run(spec);
+        EXPECT_EQ(r.out.substr(0, c.out.size()), c.out);
+        EXPECT_EQ(r.exitCode, 0) << r.out;
+        EXPECT_EQ(tree.exists("compiler-args"), c.compiled);
+        EXPECT_EQ(tree.read("ZAV") != program, c.configured);
+        tree.write("ZAV", program, true);
+    }
+}
+
 }  // namespace

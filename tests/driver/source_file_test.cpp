@@ -58,19 +58,39 @@ TEST_F(SourceFileCompile, AGuessFindsTheFileWhateverItsCaseOnTheHost) {
     EXPECT_EQ(ran(), "tpc\n/q\n" + tree.path("WORK/prog.pas") + "\n");
 }
 
+// Without a line for the extension nothing runs, and the Error lists the
+// extensions that have one. A name under which no file was found with any
+// extension tried is warned of first, with those extensions: the built-in
+// table's, which a configuration file does not change.
 TEST_F(SourceFileCompile, WithoutAGuessNoCommandLineMatches) {
     tree.write("WORK/FOO.PAS", "");
+    tree.write("WORK/ONLYC.DAT", ".C cc $F\n");
+    const std::string builtin = " ASM U C CPP CLN ATG DEF JPI MOD PAS";
+    const std::string noMatch = "No matching command line found for extension \"";
+    const std::string notFound = "ZAV Warning:  C:\\WORK\\BAR cannot be found with the extensions" + builtin + "\n";
+    const std::string reading = "ZAV:  Reading configuration from C:\\WORK\\ONLYC.DAT\n";
     struct Case {
         std::vector<std::string> args;
-        std::string extension;
+        std::string out;
     };
-    for (const Case& c : std::vector<Case>{{{"/P-", "bar"}, ""},
-                                           {{"/P-", "/G-", "foo"}, ""},
-                                           {{"/P-", "foo."}, ""},
-                                           {{"/P-", "/3", "foo"}, "/3"}}) {
+    for (const Case& c : std::vector<Case>{
+             {{"/P-", "bar"}, notFound + errorLines(noMatch + "\"; the table has" + builtin, false)},
+             {{"/P-", "/RONLYC", "bar"}, notFound + reading + errorLines(noMatch + "\"; the table has C", false)},
+             // The guess finds FOO.PAS, for which the file's table has no line.
+             {{"/P-", "/RONLYC", "foo"}, reading + errorLines(noMatch + "PAS\"; the table has C", false)},
+             {{"/P-", "/G-", "foo"}, errorLines(noMatch + "\"; the table has" + builtin, false)},
+             {{"/P-", "foo."}, errorLines(noMatch + "\"; the table has" + builtin, false)},
+             {{"/P-", "/3", "foo"}, errorLines(noMatch + "/3\"; the table has" + builtin, false)},
+             // A listing guesses as well, but has no line to find.
+             {{"/Q-", "/S", "bar"}, ""},
+         }) {
+        SCOPED_TRACE(c.args[1]);
         auto result = compile(c.args);
-        EXPECT_EQ(result.out, errorLines("No matching command line found for extension \"" + c.extension + "\"", false))
-            << c.args.back();
+        if (c.out.empty()) {
+            EXPECT_EQ(result.out.find("ZAV Warning"), std::string::npos) << result.out;
+            continue;
+        }
+        EXPECT_EQ(result.out, c.out);
         EXPECT_EQ(result.exitCode, 129);
         EXPECT_FALSE(tree.exists("ran.txt"));
     }
@@ -79,7 +99,7 @@ TEST_F(SourceFileCompile, WithoutAGuessNoCommandLineMatches) {
 TEST_F(SourceFileCompile, AFileOnADriveThatDoesNotExistIsReportedAndNothingRuns) {
     for (std::string file : {"Q:FOO.PAS", "q:\\src\\foo"}) {
         auto result = compile({file});
-        std::string shown = file[2] == '\\' ? "Q:\\SRC\\FOO." : "Q:\\FOO.PAS";
+        std::string shown = file[2] == '\\' ? "Q:\\SRC\\FOO" : "Q:\\FOO.PAS";
         EXPECT_EQ(result.out, errorLines(shown + " cannot be found: there is no drive Q:")) << file;
         EXPECT_EQ(result.exitCode, 129);
         EXPECT_FALSE(tree.exists("ran.txt"));
@@ -95,11 +115,13 @@ TEST_F(SourceFileCompile, AFileOnADriveThatDoesNotExistIsReportedAndNothingRuns)
 TEST_F(SourceFileCompile, AFileNameLongerThan79CharactersIsAnError) {
     const std::string root = zavtest::canonical(tree.root());
     const std::string tooLong = "Name longer than 79 characters: C:\\WORK\\";
+    const std::string builtin = " ASM U C CPP CLN ATG DEF JPI MOD PAS";
     const std::string nearer =
         "; map a drive nearer to it: ZAV_DRIVES=\"C=" + root + ";E=" + root + "/E;D=" + root + "/WORK\"";
     struct Case {
         std::string file;
         std::string error;   // none: it is compiled
+        std::string before = "";
     } cases[] = {
         {std::string(67, 'y') + ".pas", ""},
         {std::string(68, 'y') + ".pas", tooLong + std::string(68, 'Y') + ".PAS" + nearer},
@@ -110,7 +132,8 @@ TEST_F(SourceFileCompile, AFileNameLongerThan79CharactersIsAnError) {
         {std::string(150, 'x') + ".pas", tooLong + std::string(127, 'X')},
         // Without an extension the dot that marks it must fit as well; with
         // it the name fits, but no guessed extension does.
-        {std::string(70, 'n'), "No matching command line found for extension \"\""},
+        {std::string(70, 'n'), "No matching command line found for extension \"\"; the table has" + builtin,
+         "ZAV Warning:  C:\\WORK\\" + std::string(70, 'N') + " cannot be found with the extensions" + builtin + "\n"},
         {std::string(71, 'n'), tooLong + std::string(71, 'N') + nearer},
     };
     tree.makeDirectory("WORK/sub");
@@ -124,7 +147,7 @@ TEST_F(SourceFileCompile, AFileNameLongerThan79CharactersIsAnError) {
             EXPECT_EQ(ran(), "tpc\n/q\n" + tree.path("WORK/" + c.file) + "\n");
             continue;
         }
-        EXPECT_EQ(result.out, errorLines(c.error, false));
+        EXPECT_EQ(result.out, c.before + errorLines(c.error, false));
         EXPECT_EQ(result.exitCode, 129);
         EXPECT_FALSE(tree.exists("ran.txt"));
     }

@@ -18,6 +18,7 @@ using zavtest::HelpValues;
 struct ErrorCase {
     std::vector<std::string> args;
     std::string message;
+    std::string before = "";   // what comes first, a Warning
 };
 
 TEST(SwitchErrors, EachReportsItsErrorThenTheUsageScreen) {
@@ -39,10 +40,10 @@ TEST(SwitchErrors, EachReportsItsErrorThenTheUsageScreen) {
              {{"/B"}, "File name missing"},
              {{"/R"}, "File name missing"},
              {{"/Rmy", "/3"}, "File name missing"},
-             {{"/S", "/R"}, "File name missing"},
+             {{"/S", "/R"}, "File name missing", "ZAV Warning:  /S is ignored: /R comes after it\n"},
          }) {
         auto result = tree.zav(c.args);
-        EXPECT_EQ(result.out, errorLines(c.message) + helpScreen()) << c.args[0];
+        EXPECT_EQ(result.out, c.before + errorLines(c.message) + helpScreen()) << c.args[0];
         EXPECT_EQ(result.exitCode, 129) << c.args[0];
         EXPECT_EQ(result.err, "") << c.args[0];
     }

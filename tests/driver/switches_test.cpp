@@ -93,23 +93,30 @@ TEST_F(Switches, ModeAndFileNamesOfConfigureReadAndList) {
         RunMode mode;
         std::string configFile;
         std::string exeFile;
+        std::string out = "";
     };
+    // Of /R, /C and /S the last decides; /R and then /C go together.
+    const std::string ignored = "ZAV Warning:  /";
     for (const Case& c : std::vector<Case>{
              {{"/Rmy", "X.PAS"}, RunMode::CompileWithConfig, "my.DAT", "ZAV.EXE"},
              {{"/R.\\CFG\\MY", "X.PAS"}, RunMode::CompileWithConfig, ".\\CFG\\MY", "ZAV.EXE"},
              {{"/rx.cfg", "/R", "X.PAS"}, RunMode::CompileWithConfig, "x.cfg", "ZAV.EXE"},
              {{"/Cnew"}, RunMode::Configure, "ZAV.DAT", "new.EXE"},
              {{"/Rcfg", "/Cnew"}, RunMode::Configure, "cfg.DAT", "new.EXE"},
-             {{"/Cnew", "/R", "X.PAS"}, RunMode::CompileWithConfig, "ZAV.DAT", "new.EXE"},
-             {{"/Cnew", "/S"}, RunMode::ShowDefaults, "ZAV.DAT", "new.EXE"},
-             {{"/S", "/C"}, RunMode::Configure, "ZAV.DAT", "ZAV.EXE"},
+             {{"/Cnew", "/R", "X.PAS"}, RunMode::CompileWithConfig, "ZAV.DAT", "new.EXE",
+              ignored + "C is ignored: /R comes after it\n"},
+             {{"/Cnew", "/S"}, RunMode::ShowDefaults, "ZAV.DAT", "new.EXE", ignored + "C is ignored: /S comes after it\n"},
+             {{"/S", "/C"}, RunMode::Configure, "ZAV.DAT", "ZAV.EXE", ignored + "S is ignored: /C comes after it\n"},
+             {{"-r", "-s", "/C", "/R", "X.PAS"}, RunMode::CompileWithConfig, "ZAV.DAT", "ZAV.EXE",
+              ignored + "R is ignored: /S comes after it\n" + ignored + "S is ignored: /C comes after it\n" + ignored +
+                  "C is ignored: /R comes after it\n"},
              {{"/S+"}, RunMode::ShowDefaults, "ZAV.DAT", "ZAV.EXE"},
              {{"X.PAS"}, RunMode::Compile, "ZAV.DAT", "ZAV.EXE"}}) {
         std::string out = parse(c.args);
         EXPECT_EQ(runState.runMode, c.mode) << c.args[0];
         EXPECT_EQ(text(runState.configFileName), c.configFile) << c.args[0];
         EXPECT_EQ(text(runState.exeFileName), c.exeFile) << c.args[0];
-        EXPECT_EQ(out, "") << c.args[0];
+        EXPECT_EQ(out, c.out) << c.args[0];
     }
 }
 
@@ -201,10 +208,11 @@ TEST_F(Switches, HelpRequestsStopAtOnceWithoutMessage) {
 class SourceFile : public Switches {
 protected:
     void expectParts(const std::vector<std::string>& args, const std::string& file, const std::string& drive,
-                     const std::string& dir, const std::string& name, const std::string& ext) {
+                     const std::string& dir, const std::string& name, const std::string& ext,
+                     const std::string& messages = "") {
         std::string out = parse(args);
         std::string shown = args.back();
-        EXPECT_EQ(out, "") << shown;
+        EXPECT_EQ(out, messages) << shown;
         EXPECT_EQ(text(runState.sourceFile), file) << shown;
         EXPECT_EQ(text(runState.sourceDrive), drive) << shown;
         EXPECT_EQ(text(runState.sourceDir), dir) << shown;
@@ -226,9 +234,14 @@ TEST_F(SourceFile, AMissingExtensionIsGuessedInTableOrder) {
     expectParts({"/Rcfg", "..\\WORK\\foo"}, "C:\\WORK\\FOO.ASM", "C", "\\WORK", "FOO", "ASM");
 }
 
+// A compile of a name under which no extension is found is warned of, with
+// the extensions tried: the built-in table's.
+const std::string notGuessed = " cannot be found with the extensions ASM U C CPP CLN ATG DEF JPI MOD PAS\n";
+
 TEST_F(SourceFile, WithoutAGuessTheNameKeepsATrailingDot) {
     tree.write("WORK/FOO.ASM", "");
-    expectParts({"baz"}, "C:\\WORK\\BAZ.", "C", "\\WORK", "BAZ", "");
+    expectParts({"baz"}, "C:\\WORK\\BAZ.", "C", "\\WORK", "BAZ", "", "ZAV Warning:  C:\\WORK\\BAZ" + notGuessed);
+    expectParts({"/S", "baz"}, "C:\\WORK\\BAZ.", "C", "\\WORK", "BAZ", "");
     expectParts({"/G-", "foo"}, "C:\\WORK\\FOO.", "C", "\\WORK", "FOO", "");
     expectParts({"/3", "foo"}, "C:\\WORK\\FOO.", "C", "\\WORK", "FOO", "");
     EXPECT_EQ(text(runState.lookupExt), "/3");
@@ -267,7 +280,8 @@ TEST_F(SourceFile, AGuessThatWouldNotFitIsNotMade) {
     std::string stem(70, 'N');
     tree.write("WORK/" + stem + ".", "");
     tree.write("WORK/" + stem + ".ASM", "");
-    expectParts({stem}, "C:\\WORK\\" + stem + ".", "C", "\\WORK", "NNNNNNNN", "");
+    expectParts({stem}, "C:\\WORK\\" + stem + ".", "C", "\\WORK", "NNNNNNNN", "",
+                "ZAV Warning:  C:\\WORK\\" + stem + notGuessed);
     // One character shorter, the extension C still fits.
     std::string shorter(69, 'N');
     tree.write("WORK/" + shorter + ".C", "");
@@ -281,7 +295,7 @@ TEST_F(SourceFile, ADriveThatDoesNotExistIsAnErrorOnlyForACompile) {
     EXPECT_EQ(text(runState.sourceFile), "Q:\\FOO.PAS");
     EXPECT_EQ(text(runState.sourceDrive), "Q");
 
-    EXPECT_EQ(parse({"/Rcfg", "1:\\x"}), "ZAV Error:  1:\\X. cannot be found: there is no drive 1:\n\a");
+    EXPECT_EQ(parse({"/Rcfg", "1:\\x"}), "ZAV Error:  1:\\X cannot be found: there is no drive 1:\n\a");
     EXPECT_EQ(runState.runMode, RunMode::CompileWithConfig);
 
     // The listing only shows the name.

@@ -49,7 +49,7 @@ for name in $named; do
     cp "$PREFIX/bin/zav" "$PREFIX/zavcopy"
     upper=$(tr a-z A-Z <<<"$name")
     expected="ZAV:  Reading configuration from C:\\SHARE\\DOC\\ZAV\\EXAMPLES\\$upper
-ZAV:  New defaults written to C:\\ZAVCOPY.EXE"
+ZAV:  New defaults written to C:\\ZAVCOPY"
     out=$(cd "$PREFIX" && ZAV_DRIVES="C=$PREFIX;E=$PREFIX/e" ./bin/zav /P- "/Rshare/doc/zav/examples/$name" /Czavcopy 2>&1)
     status=$?
     [ "$status" -eq 0 ] && [ "$out" = "$expected" ] || fail "$name: exit code $status, said: $out"

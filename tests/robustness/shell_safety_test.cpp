@@ -127,7 +127,10 @@ TEST(ShellSafety, AValueWhereTheShellReadsCodeIsNotRunAndTheErrorSaysWhy) {
         spec.env = {{"PATH", zavtest::programPath(tree)}};
         spec.cwd = tree.root();
         Result r = zavtest::run(spec);
-        EXPECT_EQ(r.out, std::string("ZAV:  Reading configuration from C:\\ZAV.DAT\n") + c.echo + "\n\n" +
+        // Where the command line has no $1, the parameter is named as it is.
+        const std::string unused =
+            c.variable == '1' ? "" : "ZAV Warning:  Not passed on (the command line has no $1 ... $9 for them): x;id\n";
+        EXPECT_EQ(r.out, "ZAV:  Reading configuration from C:\\ZAV.DAT\n" + unused + c.echo + "\n\n" +
                              zavtest::errorLines(std::string("Command line puts $") + c.variable +
                                                      " inside `...`, $( ), ${ } or $'...', where the shell would "
                                                      "read it as code; not run",
