@@ -21,21 +21,20 @@ cmake --build build --target zav -j"$(nproc 2>/dev/null || echo 2)"
 echo
 
 # Drive C is the host root, so the current directory is a DOS path on it;
-# drive E, the work drive of the configuration, is a fresh directory.
+# drive E, the work drive of the configuration, is a fresh directory. The
+# configurations run their compilers with LC_ALL=C themselves.
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 export ZAV_DRIVES="C=/;E=$work"
-# The compilers' messages in plain bytes: in another locale gcc puts typographic
-# quotes, or words of another language, into the lines that are matched.
-export LC_ALL=C
 
 echo "\$ build/zav /Rexamples/$config examples/broken/$source"
 status=0
 build/zav "/Rexamples/$config" "examples/broken/$source" </dev/null || status=$?
 echo "(exit code $status)"
 echo
+# Both hold the insertion character, byte 255, which a terminal shows as M-^?.
 echo "--- E:ERRORS.LST, the annotated error file (M-^? is the insertion character, byte 255):"
 cat -v "$work/ERRORS.LST" 2>/dev/null || echo "(none)"
 echo
-echo "--- E:ERRORS.MAC, the editor macro source:"
-cat "$work/ERRORS.MAC" 2>/dev/null || echo "(none)"
+echo "--- E:ERRORS.MAC, the editor macro source (its macros find the same M-^?):"
+cat -v "$work/ERRORS.MAC" 2>/dev/null || echo "(none)"

@@ -1,9 +1,8 @@
 // The console, the same on every host: standard output and standard error
 // written whole and at once, lines ended with the host's line end, and the
-// ruler of the defaults listing: the DOS code page's horizontal line, or
-// U+2500 where the console shows UTF-8.
-// Truly host-independent: the two handles, the raw writes and whether the
-// console shows UTF-8 are the host files'.
+// ruler of the defaults listing in the line character the console shows.
+// Truly host-independent: the two handles, the raw writes and the line
+// character are the host files'.
 #include <cstring>
 
 #include "platform/host.h"
@@ -31,17 +30,17 @@ void writeDiagnostic(const char* bytes, int count) {
 }
 
 void writeConsoleRule(int count) {
-    static const char lineUtf8[] = "\xE2\x94\x80";
     char chunk[3 * 64];
-    bool utf8 = host::consoleShowsUtf8();
-    int width = utf8 ? 3 : 1;
+    // One byte, or the three of U+2500 in UTF-8.
+    const char* line = host::consoleRuleCharacter();
+    int width = line[1] != '\0' ? 3 : 1;
     while (count > 0) {
         int n = count < 64 ? count : 64;
         for (int i = 0; i < n; ++i) {
-            if (utf8)
-                std::memcpy(chunk + 3 * i, lineUtf8, 3);
+            if (width == 3)
+                std::memcpy(chunk + 3 * i, line, 3);
             else
-                chunk[i] = '\xC4';
+                chunk[i] = line[0];
         }
         writeConsole(chunk, n * width);
         count -= n;

@@ -132,9 +132,10 @@ void unlockDirectory(const char* directory, intptr_t handle);
 intptr_t standardOutput();
 intptr_t standardError();
 
-// Whether the console shows UTF-8, so that the ruler is drawn with U+2500
-// instead of the DOS code page's byte 0xC4.
-bool consoleShowsUtf8();
+// The line character the ruler is drawn with, one character as the console
+// shows it: U+2500 in UTF-8, the DOS code page's byte 0xC4, or where the
+// console shows neither (the C locale of POSIX) the ASCII "-".
+const char* consoleRuleCharacter();
 
 }  // namespace platform::host
 

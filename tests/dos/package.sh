@@ -88,12 +88,13 @@ samples() { ls "$WORK/tree/DOC/ZAV" | grep -vx ZAV.DOC; }
 # ---- Running it ----------------------------------------------------------------
 
 # Runs the host's program in the unpacked tree as DOS runs ZAV.EXE: D: the
-# tree, E: and F: of the sample, from D:\BIN; the output with CR LF line ends.
+# tree, E: and F: of the sample, from D:\BIN; the output with CR LF line ends,
+# and the ruler, which the C locale has in ASCII, in the code page's 0xC4.
 host_zav() {
     local dir=$1 program=$2
     shift 2
     (cd "$WORK/tree/BIN" && ZAV_DRIVES="D=$WORK/tree;E=$dir/e;F=$dir/f" LC_ALL=C "$program" "$@" </dev/null) |
-        sed 's/$/\r/'
+        LC_ALL=C sed -e '/^-\{9\}   -\{64\}$/s/-/\xc4/g' -e 's/$/\r/'
 }
 
 run_package() {

@@ -69,7 +69,7 @@ run_in_clone "$commands"
 expect_no_error
 [ -n "$shown" ] && [ "$(tail -n 1 "$WORK/out")" = "$shown" ] ||
     fail "the jump macro is not the one README shows: $(tail -n 1 "$WORK/out")"
-"$HOME/.local/bin/zav" /S </dev/null | grep -q '^     C      gcc ' ||
+"$HOME/.local/bin/zav" /S </dev/null | grep -q '^     C      .*gcc ' ||
     fail "/C did not write the gcc configuration into the installed zav"
 
 # ---- README: the command line and the configuration file ----------------------

@@ -120,6 +120,7 @@ void expectMarkers(const std::string& line, const Found& found) {
 void expectErrorsFound(const Example& example, zavtest::Run spec, const zavtest::TempTree& work,
                        const std::string& dosSource) {
     spec.env["PATH"] = "/usr/bin:/bin";
+    spec.env["LANG"] = "C.UTF-8";
     zavtest::Result result = zavtest::run(spec);
 
     EXPECT_EQ(result.exitCode, 1) << result.out;
@@ -148,6 +149,10 @@ void expectErrorsFound(const Example& example, zavtest::Run spec, const zavtest:
     int marked = 0;
     for (const std::string& line : errorLines) marked += countMarkers(line) > 0;
     EXPECT_EQ(marked, static_cast<int>(example.errors.size()));
+    // Whatever the locale of the user's shell, the compiler runs in the C
+    // locale of its command line: its messages are plain ASCII.
+    for (const std::string& line : errorLines)
+        for (char c : line) EXPECT_TRUE(c == marker || static_cast<unsigned char>(c) < 0x80) << line;
 
     // The start-up macro opens the source under the name the editor sees, and
     // goes to the first error.

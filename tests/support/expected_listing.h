@@ -8,7 +8,8 @@
 
 namespace zavtest {
 
-inline std::string rule(int count) { return std::string(static_cast<size_t>(count), '\xC4'); }
+// The tests run the program in the C locale, whose ASCII has no line character.
+inline std::string rule(int count) { return std::string(static_cast<size_t>(count), '-'); }
 
 inline std::string listingHead() {
     return "ZAV Defaults:\n\nExtension   Command Line\n" + rule(9) + "   " + rule(64) + "\n";

@@ -10,6 +10,6 @@ intptr_t standardOutput() { return 1; }
 intptr_t standardError() { return 2; }
 
 // The console shows the DOS code page, whose 0xC4 is the ruler's line.
-bool consoleShowsUtf8() { return false; }
+const char* consoleRuleCharacter() { return "\xC4"; }
 
 }  // namespace platform::host

@@ -59,6 +59,11 @@ void reportNotice(bool isError, const LongText& text);
 // The host path of the running program's executable; false when unknown.
 bool ownExecutablePath(char* out, int capacity);
 
+// The ruler's line character for a locale's character set (nl_langinfo's
+// CODESET; null when there is no locale): U+2500 in UTF-8 for UTF-8, 0xC4 for
+// a DOS code page, the ASCII "-" for any other (the C locale's ASCII above all).
+const char* ruleCharacterOf(const char* codeset);
+
 // Puts the terminal back into the mode it had before a key wait, if a wait
 // changed it. Safe to call at any time.
 void restoreTerminal();

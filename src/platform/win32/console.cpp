@@ -1,6 +1,6 @@
 // Windows only: the console's handles, written with WriteFile and nothing held
 // back in a buffer, so a prompt is on the screen before the wait that follows
-// it; and whether it shows UTF-8.
+// it; and the ruler's line in the console's code page.
 #include "platform/host.h"
 
 #include <windows.h>
@@ -18,6 +18,7 @@ intptr_t standardOutput() { return reinterpret_cast<intptr_t>(GetStdHandle(STD_O
 
 intptr_t standardError() { return reinterpret_cast<intptr_t>(GetStdHandle(STD_ERROR_HANDLE)); }
 
-bool consoleShowsUtf8() { return GetConsoleOutputCP() == utf8CodePage; }
+// The console's code pages are the DOS ones, whose 0xC4 is the line, or UTF-8.
+const char* consoleRuleCharacter() { return GetConsoleOutputCP() == utf8CodePage ? "\xE2\x94\x80" : "\xC4"; }
 
 }  // namespace platform::host
