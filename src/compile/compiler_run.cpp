@@ -4,9 +4,11 @@
 
 platform::ChildEnd runCommandLine(const CommandText& command, const platform::InsertedValues* inserted) {
     // The echo comes first, so that a failed start still shows what was tried.
+    platform::holdConsole();
     writeOut(command);
     writeLineEnd();
     writeLineEnd();
+    platform::releaseConsole();
 
     platform::ChildEnd end = platform::runInterpreter(command, inserted);
     LongText text;

@@ -114,6 +114,7 @@ void runMacroCompiler() {
     if (end.start != platform::StartResult::Ended) return reportMacroCompilerFailure(nullptr);
     if (commandFailed(end)) return reportMacroCompilerFailure(&end);
     if (!written) return reportMacroCompilerFailure(nullptr, true);
+    platform::holdConsole();
     writeLineEnd();
     reportMessage(MessageKind::Info, "Macro file created for QEdit");
     runState.exitCode = 1;

@@ -8,18 +8,25 @@ void writeOut(const char* text) { platform::writeConsole(text, static_cast<int>(
 void writeOut(const char* text, int length) { platform::writeConsole(text, length); }
 void writeLineEnd() { platform::writeConsoleLineEnd(); }
 
+// The message goes out in one write, with what comes with it: an empty line
+// written before it while the console was held, the bell, the empty line
+// under it that a pause leaves.
 void reportMessage(MessageKind kind, const char* text, int length) {
     if (length > 255) length = 255;
+    platform::holdConsole();
     writeOut("ZAV");
     if (kind == MessageKind::Warning) writeOut(" Warning");
     if (kind == MessageKind::Error) writeOut(" Error");
     writeOut(":  ");
     writeOut(text, length);
     writeLineEnd();
-    if (kind != MessageKind::Error) return;
-    writeOut("\a");
-    runState.exitCode = 129;
-    if (config.pauseOnError) waitForKey();
+    if (kind == MessageKind::Error) {
+        // The bell is for someone at the console; in a file it is a stray byte.
+        if (platform::outputIsConsole()) writeOut("\a");
+        runState.exitCode = 129;
+        if (config.pauseOnError) return waitForKey();
+    }
+    platform::releaseConsole();
 }
 
 void reportNotFound(const char* name, int length) {
@@ -50,13 +57,19 @@ void reportAround(MessageKind kind, const char* before, const char* middle, int 
 }
 
 void reportInterrupted(int signalNumber) {
+    platform::holdConsole();
     writeOut("ZAV Error:  Run interrupted");
     writeLineEnd();
+    platform::releaseConsole();
     runState.exitCode = static_cast<uint16_t>(128 + signalNumber);
 }
 
+// Where no key is waited for, the empty line stays and the prompt is not
+// written: in a file it would wait for nobody.
 void waitForKey() {
     writeLineEnd();
+    platform::releaseConsole();
+    if (!platform::keyWaitHeld()) return;
     writeOut("Press any key to continue ");
     while (!platform::keyPressed()) {
     }

@@ -1,5 +1,6 @@
 // Every message to the user: "ZAV:  ", "ZAV Warning:  " or "ZAV Error:  " and
-// the text; an Error also rings the bell, sets the exit code and may wait for a key.
+// the text, its line written in one call; an Error also rings the bell (at
+// the console), sets the exit code and may wait for a key.
 #pragma once
 
 #include "base/text.h"
@@ -31,7 +32,9 @@ void reportAround(MessageKind kind, const char* before, const Text<N>& middle, c
     reportAround(kind, before, middle.data(), middle.size(), after);
 }
 
-// Prompts on a line of its own and waits for a key, then blanks the prompt.
+// Writes an empty line, and what the console held with it; then, where a
+// key is waited for (standard input and output both the console), prompts on
+// a line of its own, waits for a key and blanks the prompt.
 void waitForKey();
 
 // The one line of a run stopped by an interrupt, in the Error form but without

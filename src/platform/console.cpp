@@ -1,6 +1,7 @@
 // The console, the same on every host: standard output and standard error
-// written whole and at once, lines ended with the host's line end, and the
-// ruler of the defaults listing in the line character the console shows.
+// written whole and at once (or a message held to go out in one write),
+// lines ended with the host's line end, and the ruler of the defaults listing
+// in the line character the console shows.
 // Truly host-independent: the two handles, the raw writes and the line
 // character are the host files'.
 #include <cstring>
@@ -14,15 +15,37 @@ namespace {
 
 // A console that cannot be written to (a closed pipe, a full disk) takes what
 // it takes; the run goes on.
-void writeLineEnd(intptr_t handle) {
-    host::writeWhole(handle, host::lineEnd, static_cast<int>(std::strlen(host::lineEnd)));
-}
+void writeLineEnd(intptr_t handle) { host::writeWhole(handle, lineEnd, lineEndLength); }
+
+// Room for the longest message with the lines that come with it. Nothing is
+// held while a child runs.
+ZAV_FREED_WHILE_CHILD_RUNS char held[320];
+int heldCount;
+bool holding;
 
 }  // namespace
 
-void writeConsole(const char* bytes, int count) { host::writeWhole(host::standardOutput(), bytes, count); }
+void writeConsole(const char* bytes, int count) {
+    if (holding) {
+        if (count <= static_cast<int>(sizeof held) - heldCount) {
+            std::memcpy(held + heldCount, bytes, static_cast<size_t>(count));
+            heldCount += count;
+            return;
+        }
+        releaseConsole();
+    }
+    host::writeWhole(host::standardOutput(), bytes, count);
+}
 
-void writeConsoleLineEnd() { writeLineEnd(host::standardOutput()); }
+void writeConsoleLineEnd() { writeConsole(lineEnd, lineEndLength); }
+
+void holdConsole() { holding = true; }
+
+void releaseConsole() {
+    holding = false;
+    if (heldCount > 0) host::writeWhole(host::standardOutput(), held, heldCount);
+    heldCount = 0;
+}
 
 void writeDiagnostic(const char* bytes, int count) {
     host::writeWhole(host::standardError(), bytes, count);

@@ -80,13 +80,6 @@ int writeSome(intptr_t handle, const char* bytes, int count);
 int writeWhole(intptr_t handle, const char* bytes, int count);
 bool closeHandle(intptr_t handle);
 
-// The host's line end for text written, known when the program is built.
-#if defined(ZAV_MSDOS) || defined(_WIN32)
-inline constexpr char lineEnd[] = "\r\n";
-#else
-inline constexpr char lineEnd[] = "\n";
-#endif
-inline constexpr bool lineEndIsLf = sizeof lineEnd == 2;
 // Whether a Ctrl-Z ends the host's own text files (only on DOS).
 extern const bool hostTextEndsAtCtrlZ;
 

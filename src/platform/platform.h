@@ -315,10 +315,28 @@ void unlockWorkFiles(WorkLock& lock);
 
 // ---- Console and keyboard -------------------------------------------------
 
-// Written at once, nothing held back; a console that cannot be written (a closed
-// pipe) does not stop the program.
+// The host's line end for text written (console, error copy, macro source),
+// known when the program is built.
+#if defined(ZAV_MSDOS) || defined(_WIN32)
+inline constexpr char lineEnd[] = "\r\n";
+#else
+inline constexpr char lineEnd[] = "\n";
+#endif
+inline constexpr int lineEndLength = sizeof lineEnd - 1;
+inline constexpr bool lineEndIsLf = lineEndLength == 1;
+
+// Written at once, nothing held back but what holdConsole holds; a console
+// that cannot be written (a closed pipe) does not stop the program.
 void writeConsole(const char* bytes, int count);
 void writeConsoleLineEnd();
+// From holdConsole on, what is written to standard output is held, to go out
+// in one write at releaseConsole (or before, should it outgrow the room kept
+// for it): a message, and what comes with it.
+void holdConsole();
+void releaseConsole();
+// Whether standard output is the console (a terminal), where a bell rings:
+// not a file or a pipe that output was redirected into.
+bool outputIsConsole();
 // Writes count horizontal-line characters (code 0xC4 of the DOS code page).
 void writeConsoleRule(int count);
 
@@ -326,11 +344,13 @@ void writeConsoleRule(int count);
 // at once. Kept apart from standard output, whose bytes it never changes.
 void writeDiagnostic(const char* bytes, int count);
 
-// True when a keystroke is waiting, without taking it. True at once unless
-// standard input and standard output are both the console: a wait is only
-// for someone who sees its prompt and can answer it.
+// Whether a key wait is held: standard input and standard output are both
+// the console. A wait, and its prompt, are only for someone who sees the
+// prompt and can answer it.
+bool keyWaitHeld();
+// While a key wait is held: true when a keystroke is waiting, without taking
+// it; then discards every typed key and writes a carriage return.
 bool keyPressed();
-// Discards every typed key (at the console only), then writes a carriage return.
 void discardKeys();
 
 // ---- Child processes ------------------------------------------------------

@@ -272,7 +272,7 @@ void copyAddingCrs(TextFile& copy, const char* bytes, const char* end) {
 // more, so a CR that ends a line alone becomes the LF there.
 void copyPassedLines(TextFile& copy, char* bytes, int count, LineEnds ends) {
     char* end = bytes + count;
-    if constexpr (host::lineEndIsLf) {
+    if constexpr (lineEndIsLf) {
         if (ends == LineEnds::lineFeeds) return writeStraight(copy, bytes, count);
         // Lines that all end with a CR alone (no LF among them) become LF
         // lines in one sweep.
@@ -370,7 +370,7 @@ void writeText(TextFile& file, const char* bytes, int count) {
     }
 }
 
-void writeLineEnd(TextFile& file) { writeText(file, host::lineEnd, static_cast<int>(std::strlen(host::lineEnd))); }
+void writeLineEnd(TextFile& file) { writeText(file, lineEnd, lineEndLength); }
 
 void closeText(TextFile& file) {
     if (file.handle == host::noHandle) return;

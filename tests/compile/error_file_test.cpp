@@ -283,8 +283,8 @@ TEST_F(ErrorFile, MacroCompilerThatCannotStartKeepsTheMacroSource) {
     env.set("COMSPEC", "/nonexistent/shell");
     Outcome o = process(lines({"PROG.PAS(3): x"}));
     EXPECT_EQ(o.console, "QMAC E:ERRORS.MAC E:$ZAV$.TMP B N\n\n"
-                         "ZAV Error:  DOS error on execution of target command line\n\a"
-                         "ZAV Error:  The macro compiler did not run; the macro source is kept in E:$ZAV$.TMP\n\a");
+                         "ZAV Error:  DOS error on execution of target command line\n"
+                         "ZAV Error:  The macro compiler did not run; the macro source is kept in E:$ZAV$.TMP\n");
     EXPECT_EQ(o.exitCode, 129);
     EXPECT_FALSE(o.qmacRan);
     EXPECT_EQ(o.errorFile, lines({"", "PROG.PAS(M3): x" + std::string(65, ' ') + "M1"}));
@@ -301,7 +301,7 @@ TEST_F(ErrorFile, CopyThatCannotBeCreatedIsAnError) {
     const std::string errors = lines({"PROG.PAS(3): x"});
     Outcome o = process(errors);
     EXPECT_EQ(o.exitCode, 129);
-    EXPECT_EQ(o.console, "ZAV Error:  Error writing E:\\NODIR\\ERRORS.$$$\n\a");
+    EXPECT_EQ(o.console, "ZAV Error:  Error writing E:\\NODIR\\ERRORS.$$$\n");
     EXPECT_FALSE(o.qmacRan);
     EXPECT_EQ(o.errorFile, errors);
     EXPECT_EQ(tree.read("e/ERRORS.MAC"), "");
@@ -316,7 +316,7 @@ TEST_F(ErrorFile, CutShortCopyDoesNotReplaceTheErrorFile) {
     const std::string errors = lines({"head", "PROG.PAS(3): x", "PROG.PAS(4): y", "tail"});
     Outcome o = process(errors);
     EXPECT_EQ(o.exitCode, 129);
-    EXPECT_EQ(o.console, "ZAV Error:  Error writing E:\\NODIR\\$ZAV$.TMP\n\a");
+    EXPECT_EQ(o.console, "ZAV Error:  Error writing E:\\NODIR\\$ZAV$.TMP\n");
     EXPECT_EQ(o.errorFile, errors);
     EXPECT_FALSE(tree.exists("e/ERRORS.$$$"));
     EXPECT_EQ(tree.read("e/ERRORS.MAC"), "");

@@ -484,11 +484,47 @@ TEST_F(SourceCompile, MissingErrorFile) {
 TEST_F(SourceCompile, MissingInterpreter) {
     tree.write("e/ERRORS.LST", "PROG.PAS(3): Error 3: from an earlier run\n");
     Result r = zav({"/P-", "prog.pas"}, "PROG.PAS(1): x\n", {{"COMSPEC", "/nonexistent"}});
-    EXPECT_EQ(r.out, pasEcho() + "ZAV Error:  DOS error on execution of target command line\n\a");
+    EXPECT_EQ(r.out, pasEcho() + "ZAV Error:  DOS error on execution of target command line\n");
     EXPECT_EQ(r.exitCode, 129);
     EXPECT_EQ(tree.read("e/ERRORS.MAC"), "");
     EXPECT_FALSE(tree.exists("e/ERRORS.LST"));
     EXPECT_FALSE(tree.exists("handed.txt"));
+}
+
+// Each message reaches the console in one write, with the lines that belong
+// to it: the echo of a command with the empty line under it, the empty line
+// above "Macro file created", the empty line of the pause under an Error
+// (where no key is waited for, the prompt is not written).
+TEST_F(SourceCompile, EachMessageReachesTheConsoleInOneWrite) {
+    tree.write("work/ZAV.DAT", ".PAS tpc $F >$O\r\n");
+    tree.write("compiler-output", "PROG.PAS(3): x\n");
+    auto writes = [&](const std::string& qmac) {
+        zavtest::writeProgram(tree, "QMAC", qmac);
+        zavtest::Run spec;
+        spec.args = {"/R", "prog.pas"};
+        spec.drives = {{'C', tree.root()}, {'E', tree.path("e")}};
+        spec.env = {{"PATH", zavtest::programPath(tree)}};
+        spec.cwd = tree.path("work");
+        spec.consoleLog = tree.path("console.log");
+        std::filesystem::remove(spec.consoleLog);
+        Result r = zavtest::run(spec);
+        std::vector<std::string> pieces;
+        size_t at = 0;
+        for (const std::string& count : splitLines(tree.read("console.log"))) {
+            pieces.push_back(r.out.substr(at, std::stoul(count)));
+            at += std::stoul(count);
+        }
+        EXPECT_EQ(at, r.out.size()) << r.out;
+        return pieces;
+    };
+    const std::string echo = "tpc C:\\WORK\\PROG.PAS >E:ERRORS.LST\n\n";
+    const std::string qmacEcho = "QMAC E:ERRORS.MAC E:$ZAV$.TMP B N\n\n";
+    EXPECT_EQ(writes(zavtest::keepsMacroSource(tree)),
+              (std::vector<std::string>{readingWorkDat(), echo, qmacEcho, "\nZAV:  Macro file created for QEdit\n"}));
+    EXPECT_EQ(writes("exit 3\n"),
+              (std::vector<std::string>{readingWorkDat(), echo, qmacEcho,
+                                        errorLines("The macro compiler ended with exit status 3; the macro source "
+                                                   "is kept in E:$ZAV$.TMP")}));
 }
 
 // The macro compiler's command does not fit: it does not run, and the macro

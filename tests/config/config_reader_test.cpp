@@ -33,7 +33,7 @@ protected:
     // The listing up to the key prompt: heading, ruler and rows.
     std::string table() {
         std::string out = listing();
-        size_t end = out.find(zavtest::keyPrompt);
+        size_t end = out.find(zavtest::keyPrompt + "Error file: ");
         return end == std::string::npos ? out : out.substr(0, end);
     }
 
@@ -262,7 +262,7 @@ TEST_F(ConfigReader, WarningsLeaveTheRunGoing) {
 
 TEST_F(ConfigReader, ImproperContinuationIsAnErrorButTheReadingGoesOn) {
     auto result = configure(".PAS x\n..N first &\n  .ASM not a row\n.C cc $F\n");
-    EXPECT_EQ(result.out, reading + "ZAV Error:  Improper macro continuation line\n\a" + written);
+    EXPECT_EQ(result.out, reading + "ZAV Error:  Improper macro continuation line\n" + written);
     // The write still happens; the Error's exit code stays.
     EXPECT_EQ(result.exitCode, 129);
     std::string out = listing();
@@ -274,10 +274,10 @@ TEST_F(ConfigReader, ImproperContinuationIsAnErrorButTheReadingGoesOn) {
 TEST_F(ConfigReader, FailuresLeaveTheCopyAlone) {
     const std::string before = tree.read("ZAV");
     struct Case { std::string file; std::string out; } cases[] = {
-        {"", reading + "ZAV Error:  No extensions found in C:\\CFG.DAT\n\a"},
-        {"\x1a", reading + "ZAV Error:  No extensions found in C:\\CFG.DAT\n\a"},
-        {"; only comments\n..G off\n", reading + "ZAV Error:  No extensions found in C:\\CFG.DAT\n\a"},
-        {"\x1a.PAS x\n", reading + "ZAV Error:  No extensions found in C:\\CFG.DAT\n\a"},
+        {"", reading + "ZAV Error:  No extensions found in C:\\CFG.DAT\n"},
+        {"\x1a", reading + "ZAV Error:  No extensions found in C:\\CFG.DAT\n"},
+        {"; only comments\n..G off\n", reading + "ZAV Error:  No extensions found in C:\\CFG.DAT\n"},
+        {"\x1a.PAS x\n", reading + "ZAV Error:  No extensions found in C:\\CFG.DAT\n"},
     };
     for (const Case& c : cases) {
         auto result = configure(c.file);
@@ -288,13 +288,13 @@ TEST_F(ConfigReader, FailuresLeaveTheCopyAlone) {
 
     // The message names the file as configured when it is not found.
     auto result = tree.zav({"/P-", "/Rnope", "/CZAV"});
-    EXPECT_EQ(result.out, "ZAV Error:  nope.DAT cannot be found\n\a");
+    EXPECT_EQ(result.out, "ZAV Error:  nope.DAT cannot be found\n");
     EXPECT_EQ(result.exitCode, 129);
 
     // A directory of that name is found but cannot be read.
     tree.makeDirectory("DIR.DAT");
     result = tree.zav({"/P-", "/RDIR", "/CZAV"});
-    const std::string error = "ZAV Error:  Error reading C:\\DIR.DAT\n\a";
+    const std::string error = "ZAV Error:  Error reading C:\\DIR.DAT\n";
     EXPECT_TRUE(result.out == error || result.out == "ZAV:  Reading configuration from C:\\DIR.DAT\n" + error)
         << result.out;
     EXPECT_EQ(result.exitCode, 129);
@@ -349,15 +349,13 @@ TEST_F(ConfigReader, BinaryFileEndsWithTheMessagesOfTheReader) {
         auto result = configure(file);
         EXPECT_TRUE(result.exitCode == 0 || result.exitCode == 129) << result.exitCode;
         EXPECT_TRUE(result.err.empty()) << result.err;
-        // Every line is one of the reader's messages (a bell follows each Error).
-        std::string out = result.out;
-        if (!out.empty() && out.back() == '\a') out.pop_back();
+        // Every line is one of the reader's messages.
+        const std::string& out = result.out;
         size_t start = 0;
         while (start < out.size()) {
             size_t end = out.find('\n', start);
             ASSERT_NE(end, std::string::npos);
             std::string line = out.substr(start, end - start);
-            if (!line.empty() && line[0] == '\a') line.erase(0, 1);
             EXPECT_TRUE(line.rfind("ZAV:  ", 0) == 0 || line.rfind("ZAV Warning:  ", 0) == 0 ||
                         line.rfind("ZAV Error:  ", 0) == 0)
                 << line;

@@ -58,11 +58,11 @@ TEST_F(Patcher, WritesTheBlockAtTheByteBeforeTheMarker) {
 
 TEST_F(Patcher, FailuresAndTheirMessages) {
     const std::string error = "ZAV Error:  ";
-    const std::string corrupted = error + "C:\\T.BIN is corrupted or wrong version\n\a";
+    const std::string corrupted = error + "C:\\T.BIN is corrupted or wrong version\n";
     std::string otherVersion = programLike(10000, 6400);
     otherVersion.replace(6400, marker.size(), "**ZAV 2.09** PATCH AREA>");
     struct Case { const char* what; std::string file; std::string target; std::string out; } cases[] = {
-        {"not found", "", "NOPE", error + "NOPE.EXE cannot be found\n\a"},
+        {"not found", "", "NOPE", error + "NOPE.EXE cannot be found\n"},
         {"shorter than 3748 bytes", programLike(3747, 1), "T.BIN", corrupted},
         {"marker before the search start", programLike(10000, 10000 - 3760), "T.BIN", corrupted},
         {"another version", otherVersion, "T.BIN", corrupted},
@@ -81,7 +81,7 @@ TEST_F(Patcher, FailuresAndTheirMessages) {
 // marker must stand right after the block, where the program has it. Any other
 // file that names the marker near its end is left as it is.
 TEST_F(Patcher, FilesThatOnlyNameTheMarkerAreLeftAlone) {
-    const std::string corrupted = "ZAV Error:  C:\\T.BIN is corrupted or wrong version\n\a";
+    const std::string corrupted = "ZAV Error:  C:\\T.BIN is corrupted or wrong version\n";
     std::string offByOne = synthetic(10000, 6400);
     offByOne.replace(6399 + configBlockSize + 1, zavtest::endMarker().size(), zavtest::endMarker());
     std::string otherLength = programLike(10000, 6400);
@@ -112,13 +112,13 @@ TEST_F(Patcher, FilesThatCannotBeOpenedForWriting) {
     ::chmod(tree.path("RO.BIN").c_str(), 0444);
     auto result = configure("RO.BIN");
     EXPECT_EQ(result.out, reading + ioError + "C:\\RO.BIN: no permission to write it; give /C a writable copy "
-                                              "of it in a directory of yours\n\a");
+                                              "of it in a directory of yours\n");
     EXPECT_EQ(result.exitCode, 129);
     EXPECT_EQ(tree.read("RO.BIN"), file);
 
     tree.makeDirectory("DIR.EXE");
     result = configure("DIR");
-    EXPECT_EQ(result.out, reading + ioError + "C:\\DIR.EXE\n\a");
+    EXPECT_EQ(result.out, reading + ioError + "C:\\DIR.EXE\n");
     EXPECT_EQ(result.exitCode, 129);
 }
 
@@ -201,7 +201,7 @@ TEST_F(Patcher, AProgramInAnotherUsersDirectoryIsConfiguredInACopy) {
     const std::string before = tree.read("BIN/zav");
     Result result = asOtherUser(tree.path("BIN/zav"), {"/P-", "/RCFG", "/C"});
     EXPECT_EQ(result.out, reading + "ZAV Error:  I/O problem while attempting to write C:\\BIN\\ZAV: no permission "
-                                    "to write its directory; give /C a writable copy of it in a directory of yours\n\a");
+                                    "to write its directory; give /C a writable copy of it in a directory of yours\n");
     EXPECT_EQ(result.exitCode, 129);
     EXPECT_TRUE(tree.read("BIN/zav") == before);
 
@@ -233,8 +233,8 @@ TEST_F(Patcher, FileBeyondTheReachOfItsOffsets) {
     std::filesystem::resize_file(tree.path("BIG.BIN"), size, failed);
     if (failed) GTEST_SKIP() << "no room for a sparse file";
     auto result = configure("BIG.BIN");
-    EXPECT_EQ(result.out, reading + "ZAV Error:  I/O problem while attempting to write C:\\BIG.BIN\n\a" +
-                              "ZAV Error:  C:\\BIG.BIN is corrupted or wrong version\n\a");
+    EXPECT_EQ(result.out, reading + "ZAV Error:  I/O problem while attempting to write C:\\BIG.BIN\n" +
+                              "ZAV Error:  C:\\BIG.BIN is corrupted or wrong version\n");
     EXPECT_EQ(result.exitCode, 129);
     EXPECT_EQ(std::filesystem::file_size(tree.path("BIG.BIN")), size);
     std::filesystem::remove(tree.path("BIG.BIN"));
@@ -242,12 +242,12 @@ TEST_F(Patcher, FileBeyondTheReachOfItsOffsets) {
 
 TEST_F(Patcher, ShortWriteSaysTheCopyIsPartlyWritten) {
     if (!zavtest::fileExists("/usr/bin/prlimit")) GTEST_SKIP() << "needs prlimit";
-    const std::string ioError = "ZAV Error:  I/O problem while attempting to write C:\\T.BIN\n\a";
+    const std::string ioError = "ZAV Error:  I/O problem while attempting to write C:\\T.BIN\n";
     // The block spans bytes 6399 to 9891; no byte from 8000 on may be written.
     std::string file = programLike(10000, 6400);
     tree.write("T.BIN", file);
     auto result = configureWithSizeLimit(tree, 8000);
-    EXPECT_EQ(result.out, reading + ioError + "ZAV Error:  C:\\T.BIN is left partly written; run /C on it again\n\a");
+    EXPECT_EQ(result.out, reading + ioError + "ZAV Error:  C:\\T.BIN is left partly written; run /C on it again\n");
     EXPECT_EQ(result.exitCode, 129);
     std::string after = tree.read("T.BIN");
     EXPECT_EQ(after.size(), file.size());
@@ -324,7 +324,7 @@ TEST_F(Patcher, CopyWithoutStoredBlock) {
     ::chmod(tree.path("ZAV").c_str(), 0755);
     EXPECT_EQ(tree.zav({"/S"}, "ZAV").out, zavtest::builtinListing());
     auto result = configure("ZAV");
-    EXPECT_EQ(result.out, reading + "ZAV Error:  C:\\ZAV is corrupted or wrong version\n\a");
+    EXPECT_EQ(result.out, reading + "ZAV Error:  C:\\ZAV is corrupted or wrong version\n");
     EXPECT_EQ(result.exitCode, 129);
 }
 

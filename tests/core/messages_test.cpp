@@ -30,10 +30,10 @@ TEST_F(Messages, EachKindHasItsPrefixAndOnlyAnErrorSetsTheExitCode) {
     EXPECT_EQ(report(MessageKind::Warning, "careful"), "ZAV Warning:  careful\n");
     EXPECT_EQ(report(static_cast<MessageKind>(7), "odd"), "ZAV:  odd\n");
     EXPECT_EQ(runState.exitCode, 0);
-    // Pausing is off in this fixture: the bell, no prompt.
-    EXPECT_EQ(report(MessageKind::Error, "bad"), "ZAV Error:  bad\n\a");
+    // Pausing is off in this fixture, and the output is no terminal: no bell, no prompt.
+    EXPECT_EQ(report(MessageKind::Error, "bad"), "ZAV Error:  bad\n");
     EXPECT_EQ(runState.exitCode, 129);
-    EXPECT_EQ(report(MessageKind::Error, "again"), "ZAV Error:  again\n\a");
+    EXPECT_EQ(report(MessageKind::Error, "again"), "ZAV Error:  again\n");
     EXPECT_EQ(report(MessageKind::Info, "after"), "ZAV:  after\n");
     EXPECT_EQ(runState.exitCode, 129);
 }
@@ -48,7 +48,7 @@ TEST_F(Messages, NotFoundNamesTheFile) {
     name.assign("C:\\CFG\\ZAV.DAT");
     testing::internal::CaptureStdout();
     reportNotFound(name);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "ZAV Error:  C:\\CFG\\ZAV.DAT cannot be found\n\a");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "ZAV Error:  C:\\CFG\\ZAV.DAT cannot be found\n");
     EXPECT_EQ(runState.exitCode, 129);
 }
 

@@ -136,8 +136,8 @@ check_macro_compiler_missing() {
     e=$(case_dir macro_compiler_missing)/e
     for name in NOQMAC SILENT; do
         expect_rc $name 129
-        [ "$(tail -n 2 "$OUT/$name.OUT")" = $'ZAV Error:  The macro compiler did not write E:ERRORS.MAC; the macro source is kept in E:$ZAV$.TMP\r\n\a' ] ||
-            fail "$name: $(tail -n 2 "$OUT/$name.OUT" | cat -A)"
+        [ "$(tail -n 1 "$OUT/$name.OUT")" = $'ZAV Error:  The macro compiler did not write E:ERRORS.MAC; the macro source is kept in E:$ZAV$.TMP\r' ] ||
+            fail "$name: $(tail -n 1 "$OUT/$name.OUT" | cat -A)"
     done
     grep -q 'Macro file created' "$OUT/NOQMAC.OUT" "$OUT/SILENT.OUT" && fail "a macro file was claimed"
     [ -f "$e/ERRORS.MAC" ] && [ ! -s "$e/ERRORS.MAC" ] || fail "ERRORS.MAC is not empty"
@@ -166,10 +166,10 @@ check_user_read_only() {
     local e
     e=$(case_dir user_read_only)/e
     expect_rc READONLY 129
-    expect_text "$OUT/READONLY.OUT" 'ZAV Error:  E:ERRORS.LST could not be removed (read-only, or in use); nothing was run\r\n\a'
+    expect_text "$OUT/READONLY.OUT" 'ZAV Error:  E:ERRORS.LST could not be removed (read-only, or in use); nothing was run\r\n'
     expect_text "$e/ERRORS.LST" 'PROG.PAS(9): Error 9: of an earlier run\r\n'
     expect_rc ROASIDE 129
-    expect_text "$OUT/ROASIDE.OUT" 'ZAV Error:  E:\\ASIDE\\ERRORS.$$~ could not be removed (read-only, or in use); nothing was run\r\n\a'
+    expect_text "$OUT/ROASIDE.OUT" 'ZAV Error:  E:\\ASIDE\\ERRORS.$$~ could not be removed (read-only, or in use); nothing was run\r\n'
     expect_text "$e/ASIDE/ERRORS.\$\$~" 'left read-only'
     expect_missing "$e/ARGS.TXT"
 }
@@ -231,7 +231,7 @@ check_config_path() {
 set_up_config_missing() { run MISSING 'C:\ZAV.EXE /RNONE.DAT /P- prog.pas'; }
 check_config_missing() {
     expect_rc MISSING 129
-    expect_text "$OUT/MISSING.OUT" 'ZAV Error:  NONE.DAT cannot be found\r\n\a'
+    expect_text "$OUT/MISSING.OUT" 'ZAV Error:  NONE.DAT cannot be found\r\n'
 }
 
 set_up_configured() {
@@ -318,7 +318,7 @@ check_tail_limit() {
         fail "the command of 123 characters did not run whole"
     expect_rc LONG 129
     for _ in 1 2 3 4 5 6 7 8 9 10; do long="$long D:\\PROG.PAS"; done
-    expect_text "$OUT/LONG.OUT" "ZAV:  Reading configuration from D:\\LONG.DAT\r\n$long\r\n\r\nZAV Error:  Command line too long for the command interpreter, not run\r\n\a"
+    expect_text "$OUT/LONG.OUT" "ZAV:  Reading configuration from D:\\LONG.DAT\r\n$long\r\n\r\nZAV Error:  Command line too long for the command interpreter, not run\r\n"
 }
 
 # The compiler gets the memory beyond the program: DOS's own mem, run as the

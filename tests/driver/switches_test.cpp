@@ -168,7 +168,7 @@ TEST_F(Switches, ErrorAndMacroFileNamesWaitForTheLaterResolution) {
     // The parameter keeps 127 characters; a name of more than 79 would name
     // another file, so it is a switch error.
     std::string out = parse({"/O" + std::string(300, 'o'), "X.PAS"});
-    EXPECT_EQ(out, "ZAV Error:  Name longer than 79 characters: C:\\WORK\\" + std::string(125, 'O') + "\n\a");
+    EXPECT_EQ(out, "ZAV Error:  Name longer than 79 characters: C:\\WORK\\" + std::string(125, 'O') + "\n");
     EXPECT_EQ(runState.runMode, RunMode::Help);
     EXPECT_EQ(runState.paramIndex, 2);
 }
@@ -186,7 +186,7 @@ TEST_F(Switches, ErrorsTurnTheRunIntoHelp) {
              {{"/S", "/M"}, "File name missing on /O or /M switch", 3},
              {{"/Rx"}, "File name missing", 2}}) {
         std::string out = parse(c.args);
-        EXPECT_EQ(out, "ZAV Error:  " + c.message + "\n\a") << c.args[1];
+        EXPECT_EQ(out, "ZAV Error:  " + c.message + "\n") << c.args[1];
         EXPECT_EQ(runState.runMode, RunMode::Help) << c.args[1];
         EXPECT_EQ(runState.exitCode, 129) << c.args[1];
         EXPECT_EQ(runState.paramIndex, c.nextIndex) << c.args[1];
@@ -266,7 +266,7 @@ TEST_F(SourceFile, AnOverlongParameterIsAnErrorAndNothingBreaks) {
     // is an Error, the parts are still taken from what is left.
     std::string name(300, 'a');
     std::string full = ("C:\\WORK\\" + std::string(300, 'A')).substr(0, 79);
-    EXPECT_EQ(parse({name}), "ZAV Error:  Name longer than 79 characters: C:\\WORK\\" + std::string(127, 'A') + "\n\a");
+    EXPECT_EQ(parse({name}), "ZAV Error:  Name longer than 79 characters: C:\\WORK\\" + std::string(127, 'A') + "\n");
     EXPECT_EQ(runState.exitCode, 129);
     EXPECT_EQ(runState.runMode, RunMode::Compile);
     EXPECT_EQ(text(runState.sourceFile), full);
@@ -289,13 +289,13 @@ TEST_F(SourceFile, AGuessThatWouldNotFitIsNotMade) {
 }
 
 TEST_F(SourceFile, ADriveThatDoesNotExistIsAnErrorOnlyForACompile) {
-    EXPECT_EQ(parse({"q:foo.pas"}), "ZAV Error:  Q:\\FOO.PAS cannot be found: there is no drive Q:\n\a");
+    EXPECT_EQ(parse({"q:foo.pas"}), "ZAV Error:  Q:\\FOO.PAS cannot be found: there is no drive Q:\n");
     EXPECT_EQ(runState.exitCode, 129);
     EXPECT_EQ(runState.runMode, RunMode::Compile);
     EXPECT_EQ(text(runState.sourceFile), "Q:\\FOO.PAS");
     EXPECT_EQ(text(runState.sourceDrive), "Q");
 
-    EXPECT_EQ(parse({"/Rcfg", "1:\\x"}), "ZAV Error:  1:\\X cannot be found: there is no drive 1:\n\a");
+    EXPECT_EQ(parse({"/Rcfg", "1:\\x"}), "ZAV Error:  1:\\X cannot be found: there is no drive 1:\n");
     EXPECT_EQ(runState.runMode, RunMode::CompileWithConfig);
 
     // The listing only shows the name.

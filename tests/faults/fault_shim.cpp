@@ -17,7 +17,9 @@
 //            a file system that keeps no finer times gives them
 //
 // ZAV_FAULT_LOG names a file that receives one line per injected failure, so a
-// test can tell that its fault did strike. At load the library takes both
+// test can tell that its fault did strike. ZAV_CONSOLE_LOG names a file that
+// receives the byte count of each write to standard output, one a line, so a
+// test can tell how the console was written. At load the library takes these
 // variables and its own LD_PRELOAD entry out of the environment: the programs
 // the program starts (the shell, the compiler) run untouched.
 #include <dlfcn.h>
@@ -53,6 +55,7 @@ struct Rule {
 Rule rules[16];
 int ruleCount = 0;
 char logPath[4096];
+char consoleLogPath[4096];
 
 // The path each open descriptor was opened under.
 constexpr int trackedDescriptors = 1024;
@@ -73,17 +76,27 @@ F real(const char* name) {
     return reinterpret_cast<F>(dlsym(RTLD_NEXT, name));
 }
 
-void note(const char* what, const char* path, long count, const char* error) {
-    if (!logPath[0]) return;
+void appendLine(const char* path, const char* line, int n) {
     static auto realOpen = real<int (*)(const char*, int, ...)>("open");
     static auto realWrite = real<ssize_t (*)(int, const void*, size_t)>("write");
     static auto realClose = real<int (*)(int)>("close");
+    int fd = realOpen(path, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+    if (fd < 0) return;
+    if (n > 0) realWrite(fd, line, static_cast<size_t>(n));
+    realClose(fd);
+}
+
+void note(const char* what, const char* path, long count, const char* error) {
+    if (!logPath[0]) return;
     char line[4600];
     int n = snprintf(line, sizeof line, "%s %s #%ld %s\n", what, path ? path : "?", count, error);
-    int fd = realOpen(logPath, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
-    if (fd < 0) return;
-    if (n > 0) realWrite(fd, line, static_cast<size_t>(n < static_cast<int>(sizeof line) ? n : sizeof line - 1));
-    realClose(fd);
+    appendLine(logPath, line, n < static_cast<int>(sizeof line) ? n : static_cast<int>(sizeof line) - 1);
+}
+
+void noteConsoleWrite(ssize_t written) {
+    if (!consoleLogPath[0]) return;
+    char line[32];
+    appendLine(consoleLogPath, line, snprintf(line, sizeof line, "%zd\n", written));
 }
 
 bool parseRule(char* text) {
@@ -135,11 +148,14 @@ void leaveEnvironment() {
     }
     unsetenv("ZAV_FAULT");
     unsetenv("ZAV_FAULT_LOG");
+    unsetenv("ZAV_CONSOLE_LOG");
 }
 
 __attribute__((constructor)) void loadRules() {
     const char* log = getenv("ZAV_FAULT_LOG");
     if (log) snprintf(logPath, sizeof logPath, "%s", log);
+    const char* consoleLog = getenv("ZAV_CONSOLE_LOG");
+    if (consoleLog) snprintf(consoleLogPath, sizeof consoleLogPath, "%s", consoleLog);
     const char* spec = getenv("ZAV_FAULT");
     if (spec) {
         char copy[8192];
@@ -271,7 +287,9 @@ ssize_t write(int fd, const void* buffer, size_t count) {
         errno = error;
         return -1;
     }
-    return call(fd, buffer, count);
+    ssize_t written = call(fd, buffer, count);
+    if (fd == STDOUT_FILENO) noteConsoleWrite(written);
+    return written;
 }
 
 int close(int fd) {

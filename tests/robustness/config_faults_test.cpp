@@ -40,7 +40,7 @@ protected:
 // ---- The configuration file -----------------------------------------------------
 
 const std::string reading = "ZAV:  Reading configuration from C:\\WORK\\MY.DAT\n";
-const std::string readError = error + "Error reading C:\\WORK\\MY.DAT\n\a";
+const std::string readError = error + "Error reading C:\\WORK\\MY.DAT\n";
 const std::string unknownX = "ZAV Warning:  Unknown configuration command \"..X\" ignored\n";
 const std::string pasLine = ".PAS tpc $F >$O\n";
 
@@ -71,7 +71,7 @@ TEST_F(ConfigFaults, ConfigurationReadingStopsTheRun) {
         {"first read fails", small, "read:MY.DAT:1:EIO", reading + readError},
         {"read fails in the second block", big, "read:MY.DAT:2:EIO", reading + unknownX + readError},
         {"continuation cannot be read", continued, "read:MY.DAT:2:EIO",
-         reading + unknownX + error + "Improper macro continuation line\n\a" + readError},
+         reading + unknownX + error + "Improper macro continuation line\n" + readError},
     };
     for (const ReaderCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -99,9 +99,9 @@ TEST_F(ConfigFaults, AFailedCloseOfTheConfigurationFileIsNoFailure) {
 
 const std::string patchReading = "ZAV:  Reading configuration from C:\\CFG.DAT\n";
 const std::string ioProblem = error + "I/O problem while attempting to write ";
-const std::string wayOut = "; give /C a writable copy of it in a directory of yours\n\a";
-const std::string ioError = ioProblem + "C:\\T.BIN\n\a";
-const std::string corrupted = error + "C:\\T.BIN is corrupted or wrong version\n\a";
+const std::string wayOut = "; give /C a writable copy of it in a directory of yours\n";
+const std::string ioError = ioProblem + "C:\\T.BIN\n";
+const std::string corrupted = error + "C:\\T.BIN is corrupted or wrong version\n";
 constexpr size_t markerAt = 6400;
 
 enum class Executable { Unchanged, HalfWritten, Patched };
@@ -122,7 +122,7 @@ TEST_F(ConfigFaults, PatcherFailuresLeaveTheExecutableAsTheirTableSays) {
     patched.replace(markerAt - 1, configBlockSize, zavtest::patchedImageForOnePasRow());
     std::string half = original;
     half.replace(markerAt - 1, configBlockSize / 2, zavtest::patchedImageForOnePasRow().substr(0, configBlockSize / 2));
-    const std::string partly = error + "C:\\T.BIN is left partly written; run /C on it again\n\a";
+    const std::string partly = error + "C:\\T.BIN is left partly written; run /C on it again\n";
 
     const PatcherCase cases[] = {
         {"cannot be opened for writing", "open:T.BIN:1:EACCES",
@@ -133,14 +133,14 @@ TEST_F(ConfigFaults, PatcherFailuresLeaveTheExecutableAsTheirTableSays) {
          Executable::Unchanged},
         {"positioning fails", "seek:T.BIN:1:EIO", ioError + corrupted, 129, Executable::Unchanged},
         {"reading fails", "read:T.BIN:1:EIO", ioError + corrupted, 129, Executable::Unchanged},
-        {"disk full", "write:T.BIN:1:ENOSPC", ioProblem + "C:\\T.BIN: the disk is full\n\a", 129,
+        {"disk full", "write:T.BIN:1:ENOSPC", ioProblem + "C:\\T.BIN: the disk is full\n", 129,
          Executable::Unchanged},
         {"disk fills up during the write", "write:T.BIN:1:short,write:T.BIN:2+:ENOSPC",
-         ioProblem + "C:\\T.BIN: the disk is full\n\a" + partly, 129, Executable::HalfWritten},
+         ioProblem + "C:\\T.BIN: the disk is full\n" + partly, 129, Executable::HalfWritten},
         {"the write fails otherwise", "write:T.BIN:1:EIO", ioError, 129, Executable::Unchanged},
         // What the system kept back to write at the close may be the block.
         {"close fails after the write", "close:T.BIN:1:EIO", ioError, 129, Executable::Patched},
-        {"close fails on a full disk", "close:T.BIN:1:EDQUOT", ioProblem + "C:\\T.BIN: the disk is full\n\a", 129,
+        {"close fails on a full disk", "close:T.BIN:1:EDQUOT", ioProblem + "C:\\T.BIN: the disk is full\n", 129,
          Executable::Patched},
     };
     for (const PatcherCase& c : cases) {
@@ -168,24 +168,24 @@ TEST_F(ConfigFaults, AFailedStepLeavesTheRunningProgramWhole) {
          program + ": no permission to write its directory" + wayOut, 129, Executable::Unchanged},
         {"the copy on a read-only file system", "create:ZAV.$$$:1:EROFS",
          program + ": its file system is read-only" + wayOut, 129, Executable::Unchanged},
-        {"no room for the copy", "create:ZAV.$$$:1:ENOSPC", program + ": the disk is full\n\a", 129,
+        {"no room for the copy", "create:ZAV.$$$:1:ENOSPC", program + ": the disk is full\n", 129,
          Executable::Unchanged},
-        {"disk full while copying", "write:ZAV.$$$:2:ENOSPC", program + ": the disk is full\n\a", 129,
+        {"disk full while copying", "write:ZAV.$$$:2:ENOSPC", program + ": the disk is full\n", 129,
          Executable::Unchanged},
-        {"the program cannot be read", "open:ZAV:1:EACCES", program + "\n\a", 129, Executable::Unchanged},
-        {"the copy fails to close", "close:ZAV.$$$:1:EIO", program + "\n\a", 129, Executable::Unchanged},
+        {"the program cannot be read", "open:ZAV:1:EACCES", program + "\n", 129, Executable::Unchanged},
+        {"the copy fails to close", "close:ZAV.$$$:1:EIO", program + "\n", 129, Executable::Unchanged},
         {"the copy cannot be opened to take the block", "open:ZAV.$$$:1:EACCES",
          program + ": no permission to write it" + wayOut, 129, Executable::Unchanged},
         {"the block's place cannot be found in the copy", "seek:ZAV.$$$:1:EIO",
-         program + "\n\a" + error + "C:\\ZAV is corrupted or wrong version\n\a", 129, Executable::Unchanged},
+         program + "\n" + error + "C:\\ZAV is corrupted or wrong version\n", 129, Executable::Unchanged},
         // The block may not have reached the copy: it must not take the program's place.
-        {"the copy fails to close after the block", "close:ZAV.$$$:2:EIO", program + "\n\a", 129,
+        {"the copy fails to close after the block", "close:ZAV.$$$:2:EIO", program + "\n", 129,
          Executable::Unchanged},
-        {"the copy cannot take the program's place", "rename:ZAV.$$$:1+:EIO", program + "\n\a", 129,
+        {"the copy cannot take the program's place", "rename:ZAV.$$$:1+:EIO", program + "\n", 129,
          Executable::Unchanged},
         {"no permission to rename in the directory", "rename:ZAV.$$$:1+:EACCES",
          program + ": no permission to write its directory" + wayOut, 129, Executable::Unchanged},
-        {"the old program cannot be removed", "unlink:ZAV.$$$:1:EIO", program + "\n\a", 129,
+        {"the old program cannot be removed", "unlink:ZAV.$$$:1:EIO", program + "\n", 129,
          Executable::Unchanged},
     };
     for (const PatcherCase& c : cases) {
@@ -215,7 +215,7 @@ TEST_F(ConfigFaults, AFailedReadingWritesNothingIntoTheExecutable) {
     tree.write("T.BIN", original);
     Result r = zav({"/P-", "/RCFG", "/CT.BIN"}, "read:CFG.DAT:1:EIO");
     EXPECT_NE(faultLog(), "");
-    EXPECT_EQ(r.out, patchReading + error + "Error reading C:\\CFG.DAT\n\a");
+    EXPECT_EQ(r.out, patchReading + error + "Error reading C:\\CFG.DAT\n");
     EXPECT_EQ(r.exitCode, 129);
     EXPECT_TRUE(tree.read("T.BIN") == original);
 }

@@ -86,9 +86,9 @@ struct Case {
 TEST(ErrorFileFaults, EveryFailureEndsTheScanAndLosesNothing) {
     using A = ErrorFileAfter;
     using M = MacroSource;
-    const std::string copyError = error + "Error writing E:ERRORS.$$$\n\a";
-    const std::string readError = error + "Error reading E:ERRORS.LST\n\a";
-    const std::string sourceError = error + "Error writing E:$ZAV$.TMP\n\a";
+    const std::string copyError = error + "Error writing E:ERRORS.$$$\n";
+    const std::string readError = error + "Error reading E:ERRORS.LST\n";
+    const std::string sourceError = error + "Error writing E:$ZAV$.TMP\n";
     const Case cases[] = {
         // There, but not to be read: no error file without error lines.
         {"error file cannot be opened", "open:ERRORS.LST:1:EACCES", false, readError, 129, A::AsWritten, M::None},
@@ -107,10 +107,10 @@ TEST(ErrorFileFaults, EveryFailureEndsTheScanAndLosesNothing) {
         {"copy cannot be closed", "close:ERRORS.$$$:1:EIO", false, copyError, 129, A::AsWritten, M::None},
         // The macros would point into a copy that is not there.
         {"copy cannot take the error file's place", "rename:ERRORS.$$$:1+:EXDEV", false,
-         error + "Error putting the annotated copy in the place of E:ERRORS.LST\n\a", 129, A::AsWritten, M::None},
+         error + "Error putting the annotated copy in the place of E:ERRORS.LST\n", 129, A::AsWritten, M::None},
         // The two names were swapped; the old file, now under the copy's name, stays.
         {"the old error file cannot be removed", "unlink:ERRORS.$$$:1:EIO", false,
-         error + "Error putting the annotated copy in the place of E:ERRORS.LST\n\a", 129, A::AsWritten, M::None},
+         error + "Error putting the annotated copy in the place of E:ERRORS.LST\n", 129, A::AsWritten, M::None},
         {"macro source cannot be created", "create:$ZAV$.TMP:1:EACCES", false, sourceError, 129, A::AsWritten,
          M::None},
         {"disk full for the macro source", "write:$ZAV$.TMP:1+:ENOSPC", false, sourceError, 129, A::AsWritten,
@@ -176,7 +176,7 @@ TEST(ErrorFileFaults, AFailureToMakeTheWorkFilesReadyStopsTheRunBeforeTheCommand
         Result r = compile.run(c.faults);
         ::umask(before);
         EXPECT_NE(compile.faultLog(), "") << "the fault never struck";
-        EXPECT_EQ(r.out, error + c.message + "\n\a");
+        EXPECT_EQ(r.out, error + c.message + "\n");
         EXPECT_EQ(r.exitCode, 129);
         EXPECT_FALSE(compile.exists("compiled")) << "the compiler ran";
         if (c.earlierStays) EXPECT_EQ(compile.errorFile(), earlier);

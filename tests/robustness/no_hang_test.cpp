@@ -44,7 +44,8 @@ TEST(NoHang, TheKeyWaitEndsAtOnceWithoutATerminal) {
         Result r = zavtest::run(spec);
         EXPECT_FALSE(r.timedOut);
         EXPECT_EQ(r.exitCode, 129);
-        EXPECT_NE(r.out.find("Press any key to continue "), std::string::npos) << r.out;
+        // With nobody to answer it, no prompt is written either.
+        EXPECT_EQ(r.out.find("Press any key"), std::string::npos) << r.out;
     }
 }
 

@@ -252,7 +252,7 @@ TEST(PlantedLinks, WorkFilesAreNotWrittenThroughThem) {
         spec.env = {{"PATH", zavtest::programPath(tree)}};
         spec.cwd = tree.path("work");
         Result r = zavtest::run(spec);
-        EXPECT_EQ(r.out, "ZAV Error:  File \"" + tree.path(link) + "\" of E:" + c.link + " is a symbolic link\n\a");
+        EXPECT_EQ(r.out, "ZAV Error:  File \"" + tree.path(link) + "\" of E:" + c.link + " is a symbolic link\n");
         EXPECT_EQ(r.exitCode, 129);
         EXPECT_EQ(tree.read("victim"), "precious");
         EXPECT_FALSE(tree.exists("nowhere"));

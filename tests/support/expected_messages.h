@@ -5,13 +5,14 @@
 
 namespace zavtest {
 
-// What waitForKey leaves on the console when standard input is not a terminal,
-// or a key is already waiting.
-inline const std::string keyPrompt = "\nPress any key to continue \r" + std::string(25, ' ') + "\r";
+// What waitForKey leaves in output that is not a terminal, where no key is
+// waited for: the empty line under the message, and no prompt.
+inline const std::string keyPrompt = "\n";
 
-// An Error line with its bell, and the prompt when pausing is on.
+// An Error line as it goes into a file or a pipe (no bell: that is for the
+// terminal), and the empty line of the pause when pausing is on.
 inline std::string errorLines(const std::string& text, bool pause = true) {
-    return "ZAV Error:  " + text + "\n\a" + (pause ? keyPrompt : "");
+    return "ZAV Error:  " + text + "\n" + (pause ? keyPrompt : "");
 }
 
 }  // namespace zavtest

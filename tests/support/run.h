@@ -39,6 +39,9 @@ struct Run {
     // logged to faultLog.
     std::string faults;
     std::string faultLog;
+    // A file that receives the byte count of each write to standard output,
+    // one a line (through the same library, loaded for it).
+    std::string consoleLog;
 };
 
 struct Result {

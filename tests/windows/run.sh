@@ -209,7 +209,7 @@ case_a_held_error_file() {
         zav "$ZAV_EXE" /P- prog.pas
         [ $how = held ] && release
         expect_rc 129
-        expect_text "$CASE/out/stdout" 'ZAV Error:  E:ERRORS.LST could not be removed (read-only, or in use); nothing was run\r\n\a'
+        expect_text "$CASE/out/stdout" 'ZAV Error:  E:ERRORS.LST could not be removed (read-only, or in use); nothing was run\r\n'
         [ ! -e "$CASE/e/ARGS.TXT" ] || fail "$how: the compiler ran"
         expect_text "$CASE/e/ERRORS.LST" 'PROG.PAS(9): Error 9: of an earlier run\r\n'
         [ -f "$CASE/e/ERRORS.MAC" ] && [ ! -s "$CASE/e/ERRORS.MAC" ] || fail "$how: ERRORS.MAC is not empty"
@@ -252,7 +252,7 @@ case_config_along_path() {
 case_config_not_found() {
     zav "$ZAV_EXE" /RNONE.DAT /P- prog.pas
     expect_rc 129
-    expect_text "$CASE/out/stdout" 'ZAV Error:  NONE.DAT cannot be found\r\n\a'
+    expect_text "$CASE/out/stdout" 'ZAV Error:  NONE.DAT cannot be found\r\n'
 }
 
 case_configured_copy() {
@@ -278,7 +278,7 @@ case_configuring_the_running_program() {
     cp "$FIXTURES/zav.dat" "$CASE/f/ZAV.DAT"
     zav 'F:\ZAV.EXE' /C /P-
     expect_rc 129
-    expect_text "$CASE/out/stdout" 'ZAV:  Reading configuration from F:\\ZAV.DAT\r\nZAV Error:  I/O problem while attempting to write F:\\ZAV.EXE: the running program cannot be replaced on Windows; copy it, configure the copy with /CNAME.EXE, then move the copy over it\r\n\a'
+    expect_text "$CASE/out/stdout" 'ZAV:  Reading configuration from F:\\ZAV.DAT\r\nZAV Error:  I/O problem while attempting to write F:\\ZAV.EXE: the running program cannot be replaced on Windows; copy it, configure the copy with /CNAME.EXE, then move the copy over it\r\n'
     cmp -s "$CASE/f/ZAV.EXE" "$ZAV_EXE" || fail "the running program was changed"
     expect_missing "$CASE/f/ZAV.\$\$\$"
     (cd "$CASE/f" && wine cmd /c 'copy ZAV.EXE NAME.EXE >NUL&& ZAV /CNAME.EXE >NUL&& move /Y NAME.EXE ZAV.EXE >NUL' \

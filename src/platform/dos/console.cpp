@@ -1,7 +1,34 @@
 // MS-DOS only: the console's handles, 1 and 2, written by handle with function
 // 40h, so that the interpreter's ">" redirection takes them, and at once: DOS
-// holds nothing back on the console. It shows the DOS code page.
+// holds nothing back on the console; whether a handle is the console. It
+// shows the DOS code page.
+#include "platform/dos/dos.h"
 #include "platform/host.h"
+#include "platform/platform.h"
+
+namespace platform {
+
+namespace {
+
+constexpr uint16_t isConsoleOutput = 0x02;
+
+}  // namespace
+
+bool outputIsConsole() { return dos::handleIsConsole(1, isConsoleOutput); }
+
+}  // namespace platform
+
+namespace platform::dos {
+
+// IOCTL 4400h: the device information word of a handle.
+bool handleIsConsole(uint16_t handle, uint16_t consoleBit) {
+    constexpr uint16_t isDevice = 0x80;
+    Registers r{0x4400, handle, 0, 0, 0, 0};
+    if (!callDos(r)) return false;
+    return (r.dx & (isDevice | consoleBit)) == (isDevice | consoleBit);
+}
+
+}  // namespace platform::dos
 
 namespace platform::host {
 

@@ -66,6 +66,9 @@ uint32_t foundSize();
 
 // An open handle of a device (CON, NUL, a printer) rather than a file.
 bool isDevice(uint16_t handle);
+// Whether the handle is the console's input or output: a device whose
+// information word has the given bit (01h console input, 02h console output).
+bool handleIsConsole(uint16_t handle, uint16_t consoleBit);
 
 // The error code of the last failed call of callDos is in ax on return;
 // these are the ones the files act on.

@@ -2,7 +2,7 @@
 // waiting?) and 0Ch (flush the type-ahead, then write a character). The wait
 // is held only at the console: with standard input elsewhere it would never
 // end, and with standard output elsewhere (a file, a pipe of a batch file) the
-// prompt went where nobody sees it.
+// prompt would go where nobody sees it.
 #include "platform/dos/dos.h"
 #include "platform/platform.h"
 
@@ -10,20 +10,11 @@ namespace platform {
 
 namespace {
 
-// IOCTL 4400h: the device information word of a handle.
-constexpr uint16_t isDevice = 0x80;
 constexpr uint16_t isConsoleInput = 0x01;
-constexpr uint16_t isConsoleOutput = 0x02;
-
-bool handleIsConsole(uint16_t handle, uint16_t consoleBit) {
-    dos::Registers r{0x4400, handle, 0, 0, 0, 0};
-    if (!dos::callDos(r)) return false;
-    return (r.dx & (isDevice | consoleBit)) == (isDevice | consoleBit);
-}
-
-bool waitIsSeen() { return handleIsConsole(0, isConsoleInput) && handleIsConsole(1, isConsoleOutput); }
 
 }  // namespace
+
+bool keyWaitHeld() { return dos::handleIsConsole(0, isConsoleInput) && outputIsConsole(); }
 
 // The key waiting in the BIOS type-ahead (int 16h, AH = 01h), without
 // taking it; false when there is none.
@@ -46,7 +37,7 @@ void breakOnCtrlC() {
 // the file instead, and a wait at the end would never end.
 bool keyPressed() {
     // An interrupt ends the wait: the run stops next, nobody waits for a key.
-    if (zavInterruption != 0 || !waitIsSeen()) return true;
+    if (zavInterruption != 0) return true;
     dos::Registers r{0x0B00, 0, 0, 0, 0, 0};
     dos::callDos(r);
     if ((r.ax & 0xFF) == 0) return false;
@@ -55,7 +46,6 @@ bool keyPressed() {
 }
 
 void discardKeys() {
-    if (!waitIsSeen()) return writeConsole("\r", 1);
     // 0Ch with AL = 06h empties the type-ahead, then writes DL to standard
     // output as function 06h does: the carriage return.
     dos::Registers r{0x0C06, 0, 0, '\r', 0, 0};

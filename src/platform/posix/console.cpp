@@ -1,15 +1,23 @@
 // POSIX only: the console's handles, descriptors 1 and 2, written with
 // write(2) and nothing held back in a buffer, so a prompt is on the screen
-// before the wait that follows it; and the ruler's line in the locale's
-// character set.
+// before the wait that follows it; whether standard output is a terminal;
+// and the ruler's line in the locale's character set.
 #include "platform/host.h"
+#include "platform/platform.h"
 #include "platform/posix/posix.h"
 
 #include <langinfo.h>
 #include <strings.h>
+#include <unistd.h>
 
 #include <clocale>
 #include <cstring>
+
+namespace platform {
+
+bool outputIsConsole() { return isatty(STDOUT_FILENO); }
+
+}  // namespace platform
 
 namespace platform::host {
 

@@ -84,12 +84,11 @@ bool waitForInput(int timeoutMs) {
     }
 }
 
-bool waitIsSeen() { return isatty(STDIN_FILENO) && isatty(STDOUT_FILENO); }
-
 }  // namespace
 
+bool keyWaitHeld() { return isatty(STDIN_FILENO) && outputIsConsole(); }
+
 bool keyPressed() {
-    if (!waitIsSeen()) return true;
     // The key mode stays on until discardKeys, so that the rest of a key that
     // sends several bytes is not echoed before it is discarded.
     if (!enterKeyMode()) return true;
@@ -98,13 +97,11 @@ bool keyPressed() {
 }
 
 void discardKeys() {
-    if (waitIsSeen()) {
-        tcflush(STDIN_FILENO, TCIFLUSH);
-        // The bytes of one key (a cursor key sends three) may arrive a moment
-        // apart; they all go.
-        for (int i = 0; modeChanged && i < 20 && waitForInput(10); ++i) tcflush(STDIN_FILENO, TCIFLUSH);
-        posix::restoreTerminal();
-    }
+    tcflush(STDIN_FILENO, TCIFLUSH);
+    // The bytes of one key (a cursor key sends three) may arrive a moment
+    // apart; they all go.
+    for (int i = 0; modeChanged && i < 20 && waitForInput(10); ++i) tcflush(STDIN_FILENO, TCIFLUSH);
+    posix::restoreTerminal();
     writeConsole("\r", 1);
 }
 

@@ -1,9 +1,21 @@
 // Windows only: the console's handles, written with WriteFile and nothing held
 // back in a buffer, so a prompt is on the screen before the wait that follows
-// it; and the ruler's line in the console's code page.
+// it; whether standard output is the console; and the ruler's line in the
+// console's code page.
 #include "platform/host.h"
+#include "platform/platform.h"
 
 #include <windows.h>
+
+namespace platform {
+
+// A console handle has a console mode; a file or a pipe has none.
+bool outputIsConsole() {
+    DWORD mode;
+    return GetConsoleMode(GetStdHandle(STD_OUTPUT_HANDLE), &mode) != 0;
+}
+
+}  // namespace platform
 
 namespace platform::host {
 

@@ -14,13 +14,6 @@ namespace {
 // feel at once, long enough not to keep a core busy.
 constexpr DWORD keyPollMilliseconds = 20;
 
-bool isConsole(DWORD standardHandle) {
-    DWORD mode;
-    return GetConsoleMode(GetStdHandle(standardHandle), &mode) != 0;
-}
-
-bool waitIsSeen() { return isConsole(STD_INPUT_HANDLE) && isConsole(STD_OUTPUT_HANDLE); }
-
 // A keystroke as DOS counts one: a key pressed down, other than a shift or
 // lock key alone. Keys let go, mouse, focus and size events are none.
 bool isKeystroke(const INPUT_RECORD& record) {
@@ -60,15 +53,19 @@ bool keystrokeWaiting() {
 
 }  // namespace
 
+bool keyWaitHeld() {
+    DWORD mode;
+    return GetConsoleMode(GetStdHandle(STD_INPUT_HANDLE), &mode) != 0 && outputIsConsole();
+}
+
 bool keyPressed() {
-    if (!waitIsSeen()) return true;
     if (keystrokeWaiting()) return true;
     Sleep(keyPollMilliseconds);
     return keystrokeWaiting();
 }
 
 void discardKeys() {
-    if (waitIsSeen()) FlushConsoleInputBuffer(GetStdHandle(STD_INPUT_HANDLE));
+    FlushConsoleInputBuffer(GetStdHandle(STD_INPUT_HANDLE));
     writeConsole("\r", 1);
 }
 

@@ -189,9 +189,10 @@ TEST(KeyWait, AnInterruptDuringTheWaitRestoresTheTerminal) {
 }
 
 // At a terminal, a prompt that goes into a file or a pipe is seen by nobody:
-// the run goes on as if a key had been pressed, writes the same bytes, and
-// leaves the terminal alone (zav /S > list.txt; an Error of a run whose
-// output a script reads).
+// the run goes on as if a key had been pressed, writes neither the prompt
+// nor the bell, only the empty line under the message, and leaves the
+// terminal alone (zav /S > list.txt; an Error of a run whose output a script
+// reads).
 TEST(KeyWait, AtATerminalNothingIsAwaitedWhileStandardOutputGoesElsewhere) {
     for (bool intoPipe : {false, true}) {
         for (const char* args : {"/X", "/S"}) {
@@ -225,7 +226,9 @@ TEST(KeyWait, AtATerminalNothingIsAwaitedWhileStandardOutputGoesElsewhere) {
             ASSERT_NE(status, -1) << "it waited for a key: " << out;
             ASSERT_TRUE(WIFEXITED(status));
             EXPECT_EQ(WEXITSTATUS(status), args[1] == 'X' ? 129 : 0);
-            EXPECT_NE(out.find("\n" + prompt + "\r" + std::string(25, ' ') + "\r"), std::string::npos) << out;
+            EXPECT_NE(out.find(args[1] == 'X' ? "\"X\"\n\n" : "\n\nError file: "), std::string::npos) << out;
+            EXPECT_EQ(out.find(prompt), std::string::npos) << out;
+            EXPECT_EQ(out.find('\a'), std::string::npos) << out;
             EXPECT_EQ(program.output().find(prompt), std::string::npos) << "the terminal got the prompt";
             EXPECT_EQ(program.localModes() & keyModeBits, keyModeBits);
         }
@@ -241,8 +244,8 @@ TEST(KeyWait, WithoutATerminalNothingIsAwaited) {
     zavtest::Result result = zavtest::run(spec);
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3));
     EXPECT_EQ(result.exitCode, 129);
-    EXPECT_NE(result.out.find("\a\n" + prompt + "\r" + std::string(25, ' ') + "\r"), std::string::npos)
-        << result.out;
+    EXPECT_EQ(result.out.find("ZAV Error:  Unrecognized command switch \"X\"\n\nZAV Error:  "), 0u) << result.out;
+    EXPECT_EQ(result.out.find(prompt), std::string::npos) << result.out;
 }
 
 }  // namespace

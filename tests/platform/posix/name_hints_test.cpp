@@ -85,8 +85,9 @@ TEST_F(NameHints, AHostPathOnNoDriveSaysSoAndHowToMapOne) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args[1]);
         Result r = zav(c.args, false);
-        std::string shown = r.out.substr(0, r.out.find("\a") + 1);
-        if (shown.find("ZAV:  Reading configuration from") == 0) shown = shown.substr(shown.find('\n') + 1);
+        size_t at = r.out.find("ZAV Error:  ");
+        ASSERT_NE(at, std::string::npos) << r.out;
+        std::string shown = r.out.substr(at, r.out.find('\n', at) + 1 - at);
         EXPECT_EQ(shown, errorLines(c.error, false));
         EXPECT_EQ(r.exitCode, 129);
         EXPECT_FALSE(tree.exists("compiled"));
