@@ -129,6 +129,14 @@ constexpr int textBufferSize = 4096;
 #else
 constexpr int textBufferSize = 1 << 20;
 #endif
+// Reads into a buffer that starts within a cache line cost several times as
+// much on some hosts; a 386 in real mode has no cache lines to keep to, and
+// its segment no bytes to spare.
+#ifdef ZAV_MSDOS
+constexpr int textBufferAlignment = 4;
+#else
+constexpr int textBufferAlignment = 64;
+#endif
 
 // The number of a line of a text file, or a count of its lines, and the digits
 // it may take. 64 bits where the host has them, so that it never wraps; a file
@@ -162,9 +170,7 @@ struct TextFile {
     int bufferStart;
     int bufferEnd;
     int blockSize;      // of each read or write: grows while the file proves long
-    // Aligned: reads into a buffer that starts within a cache line cost several
-    // times as much on some hosts.
-    alignas(64) char buffer[textBufferSize];
+    alignas(textBufferAlignment) char buffer[textBufferSize];
 };
 
 // What ends a text file besides its physical end. Dos: a Ctrl-Z (code 26), as

@@ -157,6 +157,10 @@ set_up_user_read_only() {
     printf 'PROG.PAS(9): Error 9: of an earlier run\r\n' > "$e/ERRORS.LST"
     printf 'an old macro file' | tee "$e/ERRORS.MAC" > "$e/ASIDE/ERRORS.MAC"
     printf 'left read-only' > "$e/ASIDE/ERRORS.\$\$~"
+    # Such a directory takes no new file either, which is found before
+    # anything else: the runs' other work files are there already, so that
+    # what stops each run is the file that cannot go.
+    touch "$e/\$ZAV\$.TMP" "$e/ERRORS.\$\$\$" "$e/ASIDE/ERRORS.LST" "$e/ASIDE/ERRORS.\$\$\$"
     chmod 444 "$e/ERRORS.LST" "$e/ASIDE/ERRORS.\$\$~"
     chmod 555 "$e" "$e/ASIDE"
     run READONLY 'C:\ZAV.EXE /P- prog.pas'
@@ -187,6 +191,22 @@ check_compile_clean() {
     expect_rc CLEAN 0
     expect_text "$OUT/CLEAN.OUT" 'tpc /q    D:\\PROG.PAS   >E:ERRORS.LST\r\n\r\n'
     [ -f "$e/ERRORS.MAC" ] && [ ! -s "$e/ERRORS.MAC" ] || fail "ERRORS.MAC is not empty"
+}
+
+# A work drive that takes no file, as a write-protected disk, is found before
+# anything runs: an Error names the file and why, and the command is not run.
+# DOSBox run as root ignores a file's mode, but not a read-only mount: E:'s
+# directory is mounted read-only onto itself.
+set_up_work_drive_read_only() {
+    local dir
+    dir=$(case_dir work_drive_read_only)
+    mount_read_only "$dir/e" || { touch "$dir/no-read-only-mount"; return; }
+    run ROMOUNT 'C:\ZAV.EXE /P- prog.pas'
+}
+check_work_drive_read_only() {
+    [ ! -f "$SCRATCH/no-read-only-mount" ] || { skip "a read-only mount needs root"; return; }
+    expect_rc ROMOUNT 129
+    expect_text "$OUT/ROMOUNT.OUT" 'ZAV Error:  File E:ERRORS.LST is on a write-protected drive\r\n'
 }
 
 set_up_no_interpreter() {
@@ -411,6 +431,22 @@ check_sample_watcom() { sample_check WATCOM 'wcc D:\PROG.C >E:ERRORS.LST' 6 7 9;
 
 list_cases() { declare -F | sed -n 's/^declare -f set_up_//p'; }
 
+# The directories of WORK mounted read-only (mount_read_only), let go once
+# DOSBox has ended, and before WORK is made afresh.
+read_only_mounts() { findmnt -rn -o TARGET | grep -F "$WORK/"; }
+release_mounts() {
+    local target
+    for target in $(read_only_mounts); do umount "$target"; done
+}
+
+# Makes a host directory read-only where it is, as a write-protected disk is
+# to DOS: a read-only bind mount onto itself. False where that cannot be
+# done (not root).
+mount_read_only() {
+    mount --bind "$1" "$1" 2>/dev/null || return 1
+    mount -o remount,ro,bind "$1" 2>/dev/null || { umount "$1"; return 1; }
+}
+
 # Writes the cases into the batch file: those whose names begin with user_
 # (yes), or all the others (no).
 write_cases() {
@@ -449,11 +485,18 @@ user_cases() {
 # Writes every case and runs them: the user_ cases in a start of DOSBox of
 # their own, the others all in one.
 run_all() {
+    release_mounts
     fresh_work || return 2
     write_cases no
-    run_batch || return 1
+    run_batch
+    local status=$?
+    release_mounts
+    [ "$status" -eq 0 ] || return 1
     user_cases
 }
+
+# A case that cannot be checked here says why; it counts as skipped (77).
+skip() { skipped=$1; }
 
 # Checks one case; true when it passed.
 check_case() {
@@ -462,11 +505,16 @@ check_case() {
     OUT=$WORK/c/OUT
     SCRATCH=$WORK/$current
     failed=0
+    skipped=
     if [ ! -d "$SCRATCH" ]; then
         echo "FAIL: $current: the case did not run (no $SCRATCH)"
         return 1
     fi
     "check_$current"
+    if [ -n "$skipped" ]; then
+        echo "SKIP: $current: $skipped"
+        return 77
+    fi
     [ "$failed" -eq 0 ]
 }
 
@@ -499,12 +547,16 @@ case ${1:-} in
     need_dosbox
     program_and_tools "$1" "$2"
     WORK=$(mktemp -d)
-    trap 'chmod -R u+w "$WORK"; rm -rf "$WORK"' EXIT
+    trap 'release_mounts; chmod -R u+w "$WORK"; rm -rf "$WORK"' EXIT
     run_all || exit 1
     passed=0 total=0
     for name in $(list_cases); do
-        total=$((total + 1))
-        check_case "$name" && passed=$((passed + 1))
+        check_case "$name"
+        case $? in
+        0) passed=$((passed + 1)) total=$((total + 1)) ;;
+        77) ;;
+        *) total=$((total + 1)) ;;
+        esac
     done
     echo "dos: $passed of $total cases passed"
     [ "$passed" -eq "$total" ]

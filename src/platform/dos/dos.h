@@ -105,6 +105,10 @@ void zavCriticalErrorHandler();
 // number of SIGINT) and the program goes on; clear: it ends the program.
 extern volatile unsigned char zavInterruptsCaught;
 extern volatile unsigned char zavInterruption;
+// The last critical error the int 24h handler met since it was cleared: the
+// high byte set, the low byte DOS's code for it (0 a write-protected disk, 2
+// a drive not ready, ...); 0 when none.
+extern volatile uint16_t zavCriticalError;
 // Load and execute (4B00h) with every register and the stack kept; 0, or the
 // DOS error code of a failed start. Its arguments are on the stack, and the
 // caller takes them off.

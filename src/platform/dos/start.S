@@ -98,10 +98,13 @@ _start:
 
 // int 24h, a critical error (a drive not ready, a write-protected disk): the
 // call that met it fails, and the program sees a failed file operation
-// instead of DOS asking "Abort, Retry, Fail?" in the middle of a run.
+// instead of DOS asking "Abort, Retry, Fail?" in the middle of a run. What
+// went wrong, the low byte of DI, is noted in zavCriticalError.
     .text
     .globl zavCriticalErrorHandler
 zavCriticalErrorHandler:
+    movw %di, %cs:zavCriticalError
+    movb $1, %cs:zavCriticalError+1
     movb $3, %al
     iret
 
@@ -195,3 +198,6 @@ zavInterruptsCaught:
     .globl zavInterruption
 zavInterruption:
     .byte 0
+    .globl zavCriticalError
+zavCriticalError:
+    .word 0

@@ -1,7 +1,11 @@
 // MS-DOS only: the places of the work files. DOS has one user and runs one
 // program at a time: nobody else can reach a work file, and no other run can
 // share it. What is left to refuse is a name that is no file: a directory, or
-// a device (CON, NUL, PRN), and a directory that does not exist.
+// a device (CON, NUL, PRN), a directory that does not exist, and a drive that
+// takes no new file: write-protected or not ready. The interpreter's
+// redirection would meet such a drive under the system's critical-error
+// handler, whose "Abort, Retry, Fail?" stops a run that nobody watches; under
+// the program's own the call fails, and the run ends before anything runs.
 #include "base/path_split.h"
 #include "platform/dos/dos.h"
 #include "platform/host.h"
@@ -33,28 +37,54 @@ bool directoryExists(const FileName& dosName) {
     return isDirectory(directory);
 }
 
-bool namesDevice(const FileName& dosName) {
+const char writeProtected[] = " is on a write-protected drive";
+
+// Why the name, in a directory that exists, takes no work file, as the words
+// after it; nullptr when it takes one. A directory is no plain file, nor is a
+// name that opens as a device (CON, NUL, PRN). Where there is nothing, a file
+// of the name is made (function 5Bh) and removed at once: a drive that takes
+// no file refuses it (with access denied, or as DOSBox does on a read-only
+// directory, with the error of the open before). The name the error file
+// steps aside to (the only work file whose name ends in "~") is not tried:
+// the error file's own name beside it is. DOS keeps DX, the name, across
+// each call.
+const char* placeRefusal(const FileName& dosName) {
     char name[host::nameCapacity];
-    if (!host::terminatedName(dosName, name)) return false;
-    dos::Registers r{0x3D00, 0, 0, dos::offsetOf(name), 0, 0};
-    if (!dos::callDos(r)) return false;
+    if (!host::terminatedName(dosName, name)) return nullptr;
+    dos::Registers r{0x4300, 0, 0, dos::offsetOf(name), 0, 0};
+    if (dos::callDos(r) && (r.cx & attributeDirectory)) return " is not a plain file";
+    r.ax = 0x3D00;
+    bool existing = dos::callDos(r);
+    if (!existing && dosName.last() == replaceAsideExtension[3]) return nullptr;
+    if (!existing) {
+        r.ax = 0x5B00;
+        r.cx = 0;
+        if (!dos::callDos(r)) return writeProtected;
+    }
     uint16_t handle = r.ax;
     bool device = dos::isDevice(handle);
-    dos::Registers close{0x3E00, handle, 0, 0, 0, 0};
-    dos::callDos(close);
-    return device;
+    host::closeHandle(handle);
+    r.ax = 0x4100;
+    if (!existing) dos::callDos(r);
+    return device ? " is a device, not a file" : nullptr;
 }
 
 }  // namespace
 
 bool workFileProblem(const FileName& dosName, LongText& problem) {
-    if (!directoryExists(dosName)) {
+    zavCriticalError = 0;
+    bool directoryThere = directoryExists(dosName);
+    const char* why = directoryThere ? placeRefusal(dosName) : nullptr;
+    // A drive that failed a call on the way (int 24h): DOS tells why.
+    constexpr uint16_t writeProtectedDisk = 0x0100;
+    if (zavCriticalError > writeProtectedDisk) {
+        why = " is on a drive that is not ready";
+    } else if (zavCriticalError != 0) {
+        why = writeProtected;
+    } else if (!directoryThere) {
         host::describeMissingDirectory(problem, dosName);
         return true;
     }
-    const char* why = nullptr;
-    if (isDirectory(dosName)) why = " is not a plain file";
-    else if (namesDevice(dosName)) why = " is a device, not a file";
     if (!why) return false;
     host::describeRefusedPlace(problem, "File", nullptr, dosName, why);
     return true;
