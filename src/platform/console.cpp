@@ -17,9 +17,10 @@ namespace {
 // it takes; the run goes on.
 void writeLineEnd(intptr_t handle) { host::writeWhole(handle, lineEnd, lineEndLength); }
 
-// Room for the longest message with the lines that come with it. Nothing is
-// held while a child runs.
-ZAV_FREED_WHILE_CHILD_RUNS char held[320];
+// Room for the longest message that is held: an empty line, the longest
+// prefix ("ZAV Warning:  "), 255 characters, its line end, the bell and the
+// empty line of a pause. Nothing is held while a child runs.
+ZAV_FREED_WHILE_CHILD_RUNS char held[3 * lineEndLength + 14 + 255 + 1];
 int heldCount;
 bool holding;
 

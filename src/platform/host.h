@@ -35,11 +35,15 @@ constexpr int nameCapacity = FileName::capacity + 1;
 // holds a NUL of its own: cut there, it would name another file.
 bool terminatedName(const FileName& name, char (&out)[nameCapacity]);
 
-// Room for a full DOS name of any length the host can give, with its NUL.
+// Room for a full DOS name of any length the host can give, with its NUL;
+// and for the full name of a current directory, which MS-DOS keeps to 64
+// characters below the drive's root.
 #ifdef ZAV_MSDOS
 constexpr int fullNameCapacity = 330;
+constexpr int currentDirectoryNameCapacity = 3 + 64 + 1;
 #else
 constexpr int fullNameCapacity = 4608;
+constexpr int currentDirectoryNameCapacity = fullNameCapacity;
 #endif
 
 // Full-path expansion, as expandFullPath does it, at any length the host's

@@ -23,7 +23,7 @@ bool namesSameFile(const FileName& a, const FileName& b) {
 namespace {
 
 char fullName[host::fullNameCapacity];
-char currentName[host::fullNameCapacity];
+char currentName[host::currentDirectoryNameCapacity];
 
 // A drive on the directory that ends at `end` of the full name gives the file
 // the name "X:" and the rest, when that fits; a drive's root is one already.
