@@ -11,7 +11,7 @@
 # The sample configurations the package holds, the one list of them: paths
 # in the source tree, such as examples/dos/TP.DAT.
 set(ZAV_DOS_SAMPLES examples/dos/TP.DAT examples/dos/BCC.DAT examples/dos/TASM.DAT examples/dos/MASM.DAT
-  examples/dos/MSC.DAT examples/dos/FPC.DAT examples/dos/DJGPP.DAT examples/dos/WATCOM.DAT)
+  examples/dos/MSC.DAT examples/dos/FPC.DAT examples/dos/DJGPP.DAT examples/dos/WATCOM.DAT examples/dos/NASM.DAT)
 # The date of this release, in the package's description.
 set(ZAV_RELEASE_DATE 2026-12-31)
 

@@ -362,43 +362,50 @@ check_memory() {
 # layout of the package on F: (a fresh copy of the program in F:\BIN, on
 # PATH, the samples in F:\DOC\ZAV): the sample written in with /C; then a
 # compile of D:\SOURCE. TPC.COM stands in for the compiler under the name
-# the sample's command gives it, and prints what that compiler prints
-# (messages/NAME.TXT), as the compiler itself would: through a batch file its
-# output would not reach the error file.
+# the sample's command gives it, and prints what that compiler prints, as the
+# compiler itself would: through a batch file its output would not reach the
+# error file. For a compiler that writes the error file itself, named in its
+# command line, ERRFILE.COM stands in and writes it. What they print is a
+# real tool's output where there is one (messages/real, with CR LF as a DOS
+# build writes it), else the layout of its documentation (messages/).
 SAMPLES=$HERE/../../examples/dos
+REAL=$HERE/messages/real
+# SAMPLE RUN COMPILER SOURCE MESSAGES [STAND-IN]: RUN names the outputs of
+# the two runs (C:\OUT\CRUN.OUT of /C, RUN.OUT of the compile).
 sample_set_up() {
-    local name=$1 compiler=$2 source=$3 dir
+    local sample=$1 run=$2 compiler=$3 source=$4 messages=$5 tool=${6:-TPC} dir
     dir=$(case_dir "$current")
     mkdir -p "$dir/f/BIN" "$dir/f/DOC/ZAV"
     cp "$ZAV_EXE" "$dir/f/BIN/ZAV.EXE"
     cp "$SAMPLES/"*.DAT "$dir/f/DOC/ZAV/"
-    cp "$TOOLS/TPC.COM" "$dir/d/$compiler.COM"
+    cp "$TOOLS/$tool.COM" "$dir/d/$compiler.COM"
     printf 'the source\r\n' > "$dir/d/$source"
-    cp "$HERE/messages/$name.TXT" "$dir/e/OUTPUT.TXT"
+    sed 's/\r*$/\r/' "$messages" > "$dir/e/OUTPUT.TXT"
     line 'set PATH=F:\BIN;Z:\'
-    run "C$name" "ZAV /RF:\\DOC\\ZAV\\$name.DAT /C"
-    run "$name" "ZAV /P- $source"
+    run "C$run" "ZAV /RF:\\DOC\\ZAV\\$sample.DAT /C"
+    run "$run" "ZAV /P- $source"
     line 'set PATH=Z:\'
 }
-# NAME COMMAND ROW,COLUMN...: the sample was written in, its compile ran
+# RUN SAMPLE COMMAND ROW,COLUMN...: the sample was written in, its compile ran
 # COMMAND, and its jump macros go to these rows and columns (ROW alone where
 # the compiler gives no column), in this order; the line of the annotated
 # error file that each names carries the markers before them.
 sample_check() {
-    local name=$1 command=$2 e found='' macro row column line tail
+    local run=$1 sample=$2 command=$3 e found='' macro row column line tail
     local LC_ALL=C
-    shift 2
+    shift 3
     e=$(case_dir "$current")/e
-    expect_rc "C$name" 0
-    expect_text "$OUT/C$name.OUT" "ZAV:  Reading configuration from F:\\\\DOC\\\\ZAV\\\\$name.DAT\\r\\nZAV:  New defaults written to F:\\\\BIN\\\\ZAV.EXE\\r\\n"
-    expect_rc "$name" 1
-    [ "$(head -n 1 "$OUT/$name.OUT" | tr -d '\r')" = "$command" ] || fail "the command was not $command"
-    ! grep -q 'ZAV Error\|ZAV Warning' "$OUT/$name.OUT" || fail "$(grep 'ZAV ' "$OUT/$name.OUT")"
-    [ "$(tail -n 1 "$OUT/$name.OUT" | tr -d '\r')" = 'ZAV:  Macro file created for QEdit' ] ||
+    expect_rc "C$run" 0
+    expect_text "$OUT/C$run.OUT" "ZAV:  Reading configuration from F:\\\\DOC\\\\ZAV\\\\$sample.DAT\\r\\nZAV:  New defaults written to F:\\\\BIN\\\\ZAV.EXE\\r\\n"
+    expect_rc "$run" 1
+    [ "$(head -n 1 "$OUT/$run.OUT" | tr -d '\r')" = "$command" ] || fail "the command was not $command"
+    ! grep -q 'ZAV Error\|ZAV Warning' "$OUT/$run.OUT" || fail "$(grep 'ZAV ' "$OUT/$run.OUT")"
+    [ "$(tail -n 1 "$OUT/$run.OUT" | tr -d '\r')" = 'ZAV:  Macro file created for QEdit' ] ||
         fail "no macro file was created"
     # The tail the compiler was given: the words after its name, without the redirection.
     tail=${command#* }
-    expect_text "$e/ARGS.TXT" " ${tail% >*}\\r\\n"
+    tail=${tail% >*}
+    expect_text "$e/ARGS.TXT" " ${tail//\\/\\\\}\\r\\n"
     while read -r macro row column; do
         found="$found ${row}${column:+,$column}"
         line=$(sed -n "${macro}p" "$e/ERRORS.LST" | tr -d '\r')
@@ -410,22 +417,32 @@ sample_check() {
     [ "$found" = " $*" ] || fail "the jump macros go to${found:- nothing}, expected $*"
 }
 
-set_up_sample_tp() { sample_set_up TP TPC PROG.PAS; }
-check_sample_tp() { sample_check TP 'tpc /q D:\PROG.PAS >E:ERRORS.LST' 5; }
-set_up_sample_bcc() { sample_set_up BCC BCC PROG.C; }
-check_sample_bcc() { sample_check BCC 'bcc -c D:\PROG.C >E:ERRORS.LST' 6 9 12; }
-set_up_sample_tasm() { sample_set_up TASM TASM PROG.ASM; }
-check_sample_tasm() { sample_check TASM 'tasm D:\PROG.ASM >E:ERRORS.LST' 7 12; }
-set_up_sample_masm() { sample_set_up MASM ML PROG.ASM; }
-check_sample_masm() { sample_check MASM 'ml /c D:\PROG.ASM >E:ERRORS.LST' 7 9 12; }
-set_up_sample_msc() { sample_set_up MSC CL PROG.C; }
-check_sample_msc() { sample_check MSC 'cl /c D:\PROG.C >E:ERRORS.LST' 6 9 12; }
-set_up_sample_fpc() { sample_set_up FPC FPC PROG.PAS; }
-check_sample_fpc() { sample_check FPC 'fpc -vew D:\PROG.PAS >E:ERRORS.LST' 3,11 4,3 4,8 6; }
-set_up_sample_djgpp() { sample_set_up DJGPP REDIR PROG.C; }
-check_sample_djgpp() { sample_check DJGPP 'redir -eo gcc -c D:\PROG.C >E:ERRORS.LST' 6,5 7,12; }
-set_up_sample_watcom() { sample_set_up WATCOM WCC PROG.C; }
-check_sample_watcom() { sample_check WATCOM 'wcc D:\PROG.C >E:ERRORS.LST' 6 7 9; }
+set_up_sample_tp() { sample_set_up TP TP TPC PROG.PAS "$HERE/messages/TP.TXT"; }
+check_sample_tp() { sample_check TP TP 'tpc /q D:\PROG.PAS >E:ERRORS.LST' 5; }
+set_up_sample_bcc() { sample_set_up BCC BCC BCC PROG.C "$HERE/messages/BCC.TXT"; }
+check_sample_bcc() { sample_check BCC BCC 'bcc -c D:\PROG.C >E:ERRORS.LST' 6 9 12; }
+set_up_sample_tasm() { sample_set_up TASM TASM TASM PROG.ASM "$HERE/messages/TASM.TXT"; }
+check_sample_tasm() { sample_check TASM TASM 'tasm D:\PROG.ASM >E:ERRORS.LST' 7 12; }
+set_up_sample_masm() { sample_set_up MASM MASM ML PROG.ASM "$HERE/messages/MASM.TXT"; }
+check_sample_masm() { sample_check MASM MASM 'ml /c D:\PROG.ASM >E:ERRORS.LST' 7 9 12; }
+# JWasm's closing line names the file, but without the parenthesis: no error.
+set_up_sample_masm_real() { sample_set_up MASM RMASM ML PROG.ASM "$REAL/jwasm.txt"; }
+check_sample_masm_real() { sample_check RMASM MASM 'ml /c D:\PROG.ASM >E:ERRORS.LST' 7 12; }
+set_up_sample_msc() { sample_set_up MSC MSC CL PROG.C "$HERE/messages/MSC.TXT"; }
+check_sample_msc() { sample_check MSC MSC 'cl /c D:\PROG.C >E:ERRORS.LST' 6 9 12; }
+set_up_sample_fpc() { sample_set_up FPC FPC FPC PROG.PAS "$HERE/messages/FPC.TXT"; }
+check_sample_fpc() { sample_check FPC FPC 'fpc -vew D:\PROG.PAS >E:ERRORS.LST' 3,11 4,3 4,8 6; }
+set_up_sample_fpc_real() { sample_set_up FPC RFPC FPC PROG.PAS "$REAL/fpc.txt"; }
+check_sample_fpc_real() { sample_check RFPC FPC 'fpc -vew D:\PROG.PAS >E:ERRORS.LST' 3,11 4,3 4,12 6; }
+set_up_sample_djgpp() { sample_set_up DJGPP DJGPP REDIR PROG.C "$HERE/messages/DJGPP.TXT"; }
+check_sample_djgpp() { sample_check DJGPP DJGPP 'redir -eo gcc -c D:\PROG.C >E:ERRORS.LST' 6,5 7,12; }
+set_up_sample_djgpp_real() { sample_set_up DJGPP RDJGPP REDIR PROG.C "$REAL/gcc.txt"; }
+check_sample_djgpp_real() { sample_check RDJGPP DJGPP 'redir -eo gcc -c D:\PROG.C >E:ERRORS.LST' 6,5 7,12; }
+# The compiler writes the error file it is given itself (-fr=, -Z).
+set_up_sample_watcom_real() { sample_set_up WATCOM RWATCOM WCC ERR.C "$REAL/owc-err.txt" ERRFILE; }
+check_sample_watcom_real() { sample_check RWATCOM WATCOM 'wcc -fr=E:ERRORS.LST D:\ERR.C' 3 6; }
+set_up_sample_nasm_real() { sample_set_up NASM RNASM NASM P.NSM "$REAL/nasm.txt" ERRFILE; }
+check_sample_nasm_real() { sample_check RNASM NASM 'nasm -f bin -Z E:ERRORS.LST -o P.COM D:\P.NSM' 2 3; }
 
 # ---- Running and checking ------------------------------------------------------
 

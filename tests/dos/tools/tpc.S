@@ -1,6 +1,8 @@
 // TPC.COM: the compiler of the DOSBox suite. It keeps its command tail in
 // E:\ARGS.TXT and writes what E:\OUTPUT.TXT holds to standard output, which
-// the command line redirects into the error file.
+// the command line redirects into the error file. Built as ERRFILE.COM
+// (ERROR_FILE), it writes that text into E:\ERRORS.LST itself, as a compiler
+// does that is given the name of its error file.
     .code16
     .text
     .globl _start
@@ -23,6 +25,16 @@ _start:
     movb $0x3E, %ah
     int $0x21
 .Lcopy:
+#ifdef ERROR_FILE
+    movb $0x3C, %ah             // create E:\ERRORS.LST, the handle in DI
+    xorw %cx, %cx
+    movw $error_name, %dx
+    int $0x21
+    jc .Lend
+    movw %ax, %di
+#else
+    movw $1, %di                // standard output
+#endif
     movw $0x3D00, %ax           // open E:\OUTPUT.TXT
     movw $output_name, %dx
     int $0x21
@@ -38,7 +50,7 @@ _start:
     orw %ax, %ax
     jz .Lend
     movw %ax, %cx
-    movw $1, %bx
+    movw %di, %bx
     movw $buffer, %dx
     movb $0x40, %ah
     int $0x21
@@ -51,6 +63,8 @@ args_name:
     .asciz "E:\\ARGS.TXT"
 output_name:
     .asciz "E:\\OUTPUT.TXT"
+error_name:
+    .asciz "E:\\ERRORS.LST"
 line_end:
     .ascii "\r\n"
 buffer:
