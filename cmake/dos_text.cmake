@@ -1,7 +1,7 @@
 # Writes a text file as DOS text, with CR LF line ends:
 #   cmake -DINPUT=FILE -DOUTPUT=FILE [-DGROFF=PROGRAM] -P cmake/dos_text.cmake
 # With GROFF, INPUT is a manual page, set first as plain text for a screen of
-# 80 columns: at most 79 characters a line, so that no line wraps, printable
+# 80 columns, with the register dos at 1, for the page's text of MS-DOS: at most 79 characters a line, so that no line wraps, printable
 # ASCII only (no bold, no underline, no escape sequences), one page without
 # breaks, and indented less than on a terminal so that the examples fit; left
 # aligned and without hyphenation, so that a word searched for in a DOS
@@ -19,7 +19,7 @@ if(GROFF)
   file(WRITE ${left_aligned} ".ad l\n")
   execute_process(
     COMMAND ${CMAKE_COMMAND} -E env LC_ALL=C
-            ${GROFF} -man -Tascii -P-cbou -rLL=79n -rIN=4n -rcR=1 -rHY=0 -ww ${left_aligned} ${INPUT}
+            ${GROFF} -man -Tascii -P-cbou -rLL=79n -rIN=4n -rcR=1 -rHY=0 -rdos=1 -ww ${left_aligned} ${INPUT}
     OUTPUT_VARIABLE text ERROR_VARIABLE complaints RESULT_VARIABLE status)
   file(REMOVE ${left_aligned})
   if(NOT status EQUAL 0 OR NOT complaints STREQUAL "")

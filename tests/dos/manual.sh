@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# The manual as DOS text: DOS text (dos_text.sh), and the whole manual page,
-# every section heading of the page a line of its own.
+# The manual as DOS text: DOS text (dos_text.sh), every section heading of the
+# page's text for DOS a line of its own, and nothing of the other hosts: no
+# shell, no signals, no drive mapping, no build tools.
 #
 #   bash tests/dos/manual.sh ZAV.DOC doc/zav.1
 set -u
@@ -10,5 +11,7 @@ bash "$(dirname "$0")/dos_text.sh" "$1" || failed=1
 while read -r heading; do
     heading=${heading//\"/}
     grep -qxF "$heading"$'\r' "$1" 2>/dev/null || { echo "FAIL: $1 has no section $heading"; failed=1; }
-done < <(sed -n 's/^\.SH //p' "$2")
+done < <(awk -v dos=1 -f "$(dirname "$0")/../support/host_manual.awk" "$2" | sed -n 's/^\.SH //p')
+found=$(grep -n -E 'POSIX|sh\(1\)|/bin/sh|XDG_RUNTIME_DIR|ZAV_DRIVES|SIG[A-Z]+|signal|cmake|umask|symbolic link' "$1" | head -5)
+[ -z "$found" ] || { echo "FAIL: $1 speaks of the other hosts:"; echo "$found"; failed=1; }
 [ "$failed" -eq 0 ]

@@ -103,14 +103,16 @@ cmp -s "$WORK/err" "$WORK/shown" || {
 # ---- The manual page: EXAMPLES -------------------------------------------------
 
 # On a fresh install, since none of them presumes the configuration written
-# above. Each example as the page sets it (roff's \- and \& undone, \e a backslash);
+# above. Each example as the page sets it for this host (not the text of
+# ZAV.DOC, which the DOSBox suite runs; roff's \- and \& undone, \e a backslash);
 # a block of configuration lines is the file my.dat that the page names, and
 # main.c with its Makefile are what the make example presumes.
 cp "$ZAV" "$HOME/.local/bin/zav"
 printf 'int main(void)\n{\n    return x;\n}\n' > "$TREE/main.c"
 printf 'all:\n\tgcc -fsyntax-only main.c\n' > "$TREE/Makefile"
 mkdir -p "$WORK/examples"
-sed -n '/^\.SH EXAMPLES/,/^\.SH /p' "$SOURCE/doc/zav.1" |
+awk -v dos=0 -f "$SOURCE/tests/support/host_manual.awk" "$SOURCE/doc/zav.1" |
+    sed -n '/^\.SH EXAMPLES/,/^\.SH /p' |
     sed -e 's/\\-/-/g' -e 's/\\&//g' -e 's/\\e/\\/g' |
     awk -v dir="$WORK/examples" '/^\.fi/ { inside = 0; close(file) }
         inside { print > file }

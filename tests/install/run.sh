@@ -24,9 +24,10 @@ fail() {
 cmake --install "$BUILD" --prefix "$PREFIX" >"$PREFIX.log" 2>&1 || { cat "$PREFIX.log"; rm -f "$PREFIX.log"; exit 1; }
 rm -f "$PREFIX.log"
 
-# The FILES section: ".IB prefix /PATH" places a file or directory; the
+# The FILES section of the page's text for this host (not of ZAV.DOC):
+# ".IB prefix /PATH" places a file or directory; the
 # entry of the examples directory names its files as ".B NAME.dat".
-files=$(sed -n '/^\.SH FILES/,/^\.SH /p' "$SOURCE/doc/zav.1")
+files=$(awk -v dos=0 -f "$SOURCE/tests/support/host_manual.awk" "$SOURCE/doc/zav.1" | sed -n '/^\.SH FILES/,/^\.SH /p')
 placed=$(sed -n 's|^\.IB prefix /||p' <<<"$files")
 named=$(sed -n '\|^\.IB prefix /share/doc/zav/examples/$|,/^\.TP/s/^\.B \([A-Za-z0-9_]*\.dat\)$/\1/p' <<<"$files" | sort)
 [ -n "$placed" ] || fail "the FILES section places nothing under the prefix"
