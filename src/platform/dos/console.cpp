@@ -23,9 +23,8 @@ namespace platform::dos {
 // IOCTL 4400h: the device information word of a handle.
 bool handleIsConsole(uint16_t handle, uint16_t consoleBit) {
     constexpr uint16_t isDevice = 0x80;
-    Registers r{0x4400, handle, 0, 0, 0, 0};
-    if (!callDos(r)) return false;
-    return (r.dx & (isDevice | consoleBit)) == (isDevice | consoleBit);
+    if (!callDos(0x4400, 0, 0, handle)) return false;
+    return (answer.dx & (isDevice | consoleBit)) == (isDevice | consoleBit);
 }
 
 }  // namespace platform::dos

@@ -40,6 +40,20 @@ inline bool callDos(Registers& r) {
 // A pointer of the program as the 16-bit offset DOS takes.
 inline uint16_t offsetOf(const void* p) { return static_cast<uint16_t>(reinterpret_cast<uintptr_t>(p)); }
 
+// The registers that the last call of callDos below gave back.
+inline Registers answer;
+
+// Calls the DOS service that AH names with AX, DX, CX and BX as given, SI
+// and DI 0; true when DOS reports success, the registers it gave back in
+// `answer`. The one place of the call for the services that take no more: a
+// caller loads only what it gives, in the registers of a call.
+[[gnu::noinline]] inline bool callDos(uint16_t ax, uint16_t dx = 0, uint16_t cx = 0, uint16_t bx = 0) {
+    answer = {ax, bx, cx, dx, 0, 0};
+    return callDos(answer);
+}
+// The same with a name or a buffer of the program at DS:DX.
+inline bool callDos(uint16_t ax, const void* dx, uint16_t cx = 0) { return callDos(ax, offsetOf(dx), cx); }
+
 // The program's own segment (that of its PSP, code and data alike).
 inline uint16_t ownSegment() {
     uint16_t segment;

@@ -23,15 +23,15 @@ char currentDirectory[64];
 char searchResult[43];
 
 char currentDrive() {
-    dos::Registers r{0x1900, 0, 0, 0, 0, 0};
-    dos::callDos(r);
-    return static_cast<char>('A' + (r.ax & 0xFF));
+    dos::callDos(0x1900);
+    return static_cast<char>('A' + (dos::answer.ax & 0xFF));
 }
 
 // The current directory of the drive below its root ("DIR\SUB", no leading
 // backslash; empty at the root, and for a drive DOS does not know).
 const char* currentDirectoryOf(char letter, int& length) {
     length = 0;
+    // The buffer goes in SI, which only the call of all six registers sets.
     dos::Registers r{0x4700, 0, 0, static_cast<uint16_t>(letter - 'A' + 1), dos::offsetOf(currentDirectory), 0};
     if (letter < 'A' || letter > 'Z' || !dos::callDos(r)) return currentDirectory;
     const void* end = std::memchr(currentDirectory, '\0', sizeof currentDirectory);
@@ -85,9 +85,8 @@ bool explainUnreachableName(const char*, int, const char*, LongText&) { return f
 bool driveExists(char letter) {
     letter = upcaseChar(letter);
     if (letter < 'A' || letter > 'Z') return false;
-    dos::Registers r{0x4409, static_cast<uint16_t>(letter - 'A' + 1), 0, 0, 0, 0};
     constexpr uint16_t invalidDrive = 0x0F;
-    return dos::callDos(r) || r.ax != invalidDrive;
+    return dos::callDos(0x4409, 0, 0, static_cast<uint16_t>(letter - 'A' + 1)) || dos::answer.ax != invalidDrive;
 }
 
 // Find first (4Eh) admits plain files always, and a hidden, system or
@@ -97,10 +96,8 @@ bool entryExists(const FileName& dosName, int attributeMask) {
     char name[host::nameCapacity];
     if (!host::terminatedName(dosName, name) || name[0] == '\0' || holdsWildcard(name)) return false;
     if (namesDriveRoot(name)) return driveExists(name[0]) && (attributeMask & attrDirectory);
-    dos::Registers dta{0x1A00, 0, 0, dos::offsetOf(searchResult), 0, 0};
-    dos::callDos(dta);
-    dos::Registers r{0x4E00, 0, static_cast<uint16_t>(attributeMask), dos::offsetOf(name), 0, 0};
-    return dos::callDos(r);
+    dos::callDos(0x1A00, searchResult);
+    return dos::callDos(0x4E00, name, static_cast<uint16_t>(attributeMask));
 }
 
 }  // namespace platform

@@ -64,9 +64,8 @@ constexpr intptr_t firstOwnHandle = 5;
 // Takes a block of memory from DOS (function 48h) for the handle.
 bool claim(FarBlock& block, intptr_t handle) {
     if (handle < firstOwnHandle) return false;
-    Registers r{0x4800, blockParagraphs, 0, 0, 0, 0};
-    if (!callDos(r)) return false;
-    block = {handle, r.ax, 0, 0};
+    if (!callDos(0x4800, 0, 0, blockParagraphs)) return false;
+    block = {handle, answer.ax, 0, 0};
     return true;
 }
 
@@ -93,9 +92,8 @@ bool flush(FarBlock& block) {
 // the file pointer goes back by that much (function 4201h, CX:DX negative).
 bool settleReading() {
     uint32_t back = static_cast<uint32_t>(reading.start - reading.end);
-    Registers r{0x4201, static_cast<uint16_t>(reading.handle), static_cast<uint16_t>(back >> 16),
-                static_cast<uint16_t>(back & 0xFFFF), 0, 0};
-    bool moved = back == 0 || callDos(r);
+    bool moved = back == 0 || callDos(0x4201, static_cast<uint16_t>(back & 0xFFFF), static_cast<uint16_t>(back >> 16),
+                                       static_cast<uint16_t>(reading.handle));
     release(reading);
     return moved;
 }

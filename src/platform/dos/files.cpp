@@ -21,9 +21,8 @@ constexpr uint16_t attributeVolumeLabel = 0x08;
 
 // The attributes of the named entry (function 4300h), or the DOS error code.
 bool readAttributes(const char* name, uint16_t& attributes) {
-    dos::Registers r{0x4300, 0, 0, dos::offsetOf(name), 0, 0};
-    bool found = dos::callDos(r);
-    attributes = found ? r.cx : r.ax;
+    bool found = dos::callDos(0x4300, name);
+    attributes = found ? dos::answer.cx : dos::answer.ax;
     return found;
 }
 
@@ -35,9 +34,8 @@ intptr_t openPlainFile(const FileName& dosName, uint8_t access) {
     if (!host::terminatedName(dosName, name)) return host::noHandle;
     uint16_t attributes = 0;
     if (readAttributes(name, attributes) && (attributes & attributeDirectory)) return host::noHandle;
-    dos::Registers r{static_cast<uint16_t>(0x3D00 | access), 0, 0, dos::offsetOf(name), 0, 0};
-    if (!dos::callDos(r)) return host::noHandle;
-    uint16_t handle = r.ax;
+    if (!dos::callDos(static_cast<uint16_t>(0x3D00 | access), name)) return host::noHandle;
+    uint16_t handle = dos::answer.ax;
     if (dos::isDevice(handle)) {
         host::closeHandle(handle);
         return host::noHandle;
@@ -49,10 +47,10 @@ intptr_t openPlainFile(const FileName& dosName, uint8_t access) {
 bool movePointer(intptr_t handle, uint8_t origin, int32_t offset, int32_t& position) {
     if (!dos::settleBlocks(handle)) return false;
     uint32_t to = static_cast<uint32_t>(offset);
-    dos::Registers r{static_cast<uint16_t>(0x4200 | origin), static_cast<uint16_t>(handle),
-                     static_cast<uint16_t>(to >> 16), static_cast<uint16_t>(to & 0xFFFF), 0, 0};
-    if (!dos::callDos(r)) return false;
-    position = static_cast<int32_t>((static_cast<uint32_t>(r.dx) << 16) | r.ax);
+    if (!dos::callDos(static_cast<uint16_t>(0x4200 | origin), static_cast<uint16_t>(to & 0xFFFF),
+                      static_cast<uint16_t>(to >> 16), static_cast<uint16_t>(handle)))
+        return false;
+    position = static_cast<int32_t>((static_cast<uint32_t>(dos::answer.dx) << 16) | dos::answer.ax);
     return true;
 }
 
@@ -61,10 +59,7 @@ bool renameFile(const char* from, const char* to) {
     return dos::callDos(r);
 }
 
-bool removeFile(const char* name) {
-    dos::Registers r{0x4100, 0, 0, dos::offsetOf(name), 0, 0};
-    return dos::callDos(r);
-}
+bool removeFile(const char* name) { return dos::callDos(0x4100, name); }
 
 }  // namespace
 
@@ -82,9 +77,8 @@ intptr_t openExisting(const FileName& dosName) { return openPlainFile(dosName, 0
 intptr_t createFile(const FileName& dosName) {
     char name[host::nameCapacity];
     if (!host::terminatedName(dosName, name)) return noHandle;
-    dos::Registers r{0x3C00, 0, 0, dos::offsetOf(name), 0, 0};
-    if (!dos::callDos(r)) return noHandle;
-    return r.ax;
+    if (!dos::callDos(0x3C00, name)) return noHandle;
+    return dos::answer.ax;
 }
 
 int readSome(intptr_t handle, char* bytes, int count) { return dos::readThroughBlock(handle, bytes, count); }
@@ -98,8 +92,7 @@ int writeSome(intptr_t handle, const char* bytes, int count) {
 
 bool closeHandle(intptr_t handle) {
     bool written = dos::settleBlocks(handle);
-    dos::Registers r{0x3E00, static_cast<uint16_t>(handle), 0, 0, 0, 0};
-    return dos::callDos(r) && written;
+    return dos::callDos(0x3E00, 0, 0, static_cast<uint16_t>(handle)) && written;
 }
 
 }  // namespace host
@@ -178,21 +171,19 @@ void copyFile(const FileName& from, const FileName& to) {
         return fail();
     intptr_t source = openPlainFile(from, 0);
     if (source == host::noHandle) return fail();
-    dos::Registers create{0x3C00, 0, 0, dos::offsetOf(toName), 0, 0};
-    if (!dos::callDos(create)) {
+    if (!dos::callDos(0x3C00, toName)) {
         host::closeHandle(source);
         return fail();
     }
-    intptr_t target = create.ax;
+    intptr_t target = dos::answer.ax;
     char block[512];
     bool whole = true;
     for (int n; whole && (n = host::readSome(source, block, sizeof block)) != 0;)
         whole = n > 0 && host::writeWhole(target, block, n) == n;
     host::closeHandle(source);
     if (!host::closeHandle(target)) whole = false;
-    dos::Registers mode{0x4301, 0, static_cast<uint16_t>(attributes & ~(attributeDirectory | attributeVolumeLabel)),
-                        dos::offsetOf(toName), 0, 0};
-    if (!whole || !dos::callDos(mode)) fail();
+    if (!whole || !dos::callDos(0x4301, toName, static_cast<uint16_t>(attributes & ~(attributeDirectory | attributeVolumeLabel))))
+        fail();
 }
 
 bool isRunningProgram(const FileName& dosName) {
@@ -234,8 +225,7 @@ namespace platform::dos {
 
 bool isDevice(uint16_t handle) {
     constexpr uint16_t deviceInformationIsDevice = 0x80;
-    Registers info{0x4400, handle, 0, 0, 0, 0};
-    return !callDos(info) || (info.dx & deviceInformationIsDevice);
+    return !callDos(0x4400, 0, 0, handle) || (answer.dx & deviceInformationIsDevice);
 }
 
 }  // namespace platform::dos

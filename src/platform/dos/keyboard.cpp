@@ -38,9 +38,8 @@ void breakOnCtrlC() {
 bool keyPressed() {
     // An interrupt ends the wait: the run stops next, nobody waits for a key.
     if (zavInterruption != 0) return true;
-    dos::Registers r{0x0B00, 0, 0, 0, 0, 0};
-    dos::callDos(r);
-    if ((r.ax & 0xFF) == 0) return false;
+    dos::callDos(0x0B00);
+    if ((dos::answer.ax & 0xFF) == 0) return false;
     breakOnCtrlC();
     return true;
 }
@@ -48,8 +47,7 @@ bool keyPressed() {
 void discardKeys() {
     // 0Ch with AL = 06h empties the type-ahead, then writes DL to standard
     // output as function 06h does: the carriage return.
-    dos::Registers r{0x0C06, 0, 0, '\r', 0, 0};
-    dos::callDos(r);
+    dos::callDos(0x0C06, '\r');
 }
 
 }  // namespace platform

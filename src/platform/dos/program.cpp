@@ -118,9 +118,8 @@ void ownExecutableName(FileName& out) {
 }
 
 int majorVersion() {
-    dos::Registers r{0x3000, 0, 0, 0, 0, 0};
-    dos::callDos(r);
-    return r.ax & 0xFF;
+    dos::callDos(0x3000);
+    return dos::answer.ax & 0xFF;
 }
 
 const char* usageNote() { return ""; }
@@ -129,8 +128,7 @@ const char* usageNote() { return ""; }
 // closes every file still open.
 void exitProcess(int code) {
     for (;;) {
-        dos::Registers r{static_cast<uint16_t>(0x4C00 | (code & 0xFF)), 0, 0, 0, 0, 0};
-        dos::callDos(r);
+        dos::callDos(static_cast<uint16_t>(0x4C00 | (code & 0xFF)));
     }
 }
 

@@ -20,8 +20,7 @@ constexpr uint16_t attributeDirectory = 0x10;
 bool isDirectory(const FileName& dosName) {
     char name[host::nameCapacity];
     if (!host::terminatedName(dosName, name)) return false;
-    dos::Registers r{0x4300, 0, 0, dos::offsetOf(name), 0, 0};
-    return dos::callDos(r) && (r.cx & attributeDirectory);
+    return dos::callDos(0x4300, name) && (dos::answer.cx & attributeDirectory);
 }
 
 // The directory a work file goes into exists: the current one (no
@@ -46,26 +45,18 @@ const char writeProtected[] = " is on a write-protected drive";
 // no file refuses it (with access denied, or as DOSBox does on a read-only
 // directory, with the error of the open before). The name the error file
 // steps aside to (the only work file whose name ends in "~") is not tried:
-// the error file's own name beside it is. DOS keeps DX, the name, across
-// each call.
+// the error file's own name beside it is.
 const char* placeRefusal(const FileName& dosName) {
     char name[host::nameCapacity];
     if (!host::terminatedName(dosName, name)) return nullptr;
-    dos::Registers r{0x4300, 0, 0, dos::offsetOf(name), 0, 0};
-    if (dos::callDos(r) && (r.cx & attributeDirectory)) return " is not a plain file";
-    r.ax = 0x3D00;
-    bool existing = dos::callDos(r);
+    if (dos::callDos(0x4300, name) && (dos::answer.cx & attributeDirectory)) return " is not a plain file";
+    bool existing = dos::callDos(0x3D00, name);
     if (!existing && dosName.last() == replaceAsideExtension[3]) return nullptr;
-    if (!existing) {
-        r.ax = 0x5B00;
-        r.cx = 0;
-        if (!dos::callDos(r)) return writeProtected;
-    }
-    uint16_t handle = r.ax;
+    if (!existing && !dos::callDos(0x5B00, name)) return writeProtected;
+    uint16_t handle = dos::answer.ax;
     bool device = dos::isDevice(handle);
     host::closeHandle(handle);
-    r.ax = 0x4100;
-    if (!existing) dos::callDos(r);
+    if (!existing) dos::callDos(0x4100, name);
     return device ? " is a device, not a file" : nullptr;
 }
 
