@@ -1,7 +1,7 @@
 // A template and the values of its variables, each field a length byte and
 // that many bytes, then program arguments separated by NUL bytes. The template
 // is expanded as a macro line and as a command line, and the command line is
-// turned into the text the shell is given.
+// turned into the text the shell is given, and into the text for cmd.exe.
 #include <cstring>
 #include <string>
 #include <vector>
@@ -11,6 +11,7 @@
 #include "core/run_state.h"
 #include "platform/platform.h"
 #include "platform/posix/shell_quote.h"
+#include "platform/win32/cmd_quote.h"
 #include "support/outcome_check.h"
 #include "support/scratch.h"
 #include "targets.h"
@@ -131,6 +132,14 @@ int expansion(const uint8_t* data, size_t size) {
                                                  static_cast<int>(sizeof shellText) - 1);
     check(length >= -1 && length < static_cast<int>(sizeof shellText), "the shell text fits its buffer");
     if (length > 0) check(std::memchr(shellText, '\0', static_cast<size_t>(length)) == nullptr, "the shell text holds no NUL");
+
+    static char cmdText[platform::win32::cmdTextCapacity];
+    platform::win32::CmdTextProblem problem;
+    length = platform::win32::buildCmdText(command.data(), command.size(), &inserted, cmdText,
+                                           platform::win32::cmdTextCapacity, problem);
+    check(length >= 0 || problem.why != platform::win32::CmdRefusal::DoesNotFit,
+          "every command line fits the room for cmd.exe's text");
+    if (length > 0) check(std::memchr(cmdText, '\0', static_cast<size_t>(length)) == nullptr, "cmd.exe's text holds no NUL");
     return 0;
 }
 

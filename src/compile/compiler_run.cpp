@@ -34,7 +34,7 @@ platform::ChildEnd runCommandLine(const CommandText& command, const platform::In
         if (!platform::valuesMayBeReadAsCode) break;
         text.assign("Command line puts $");
         text.append(end.named);
-        text.append(" inside `...`, $( ), ${ } or $'...', where the shell would read it as code; not run");
+        text.append(platform::valueReadAsCodePlace);
         reportMessage(MessageKind::Error, text);
         break;
     }

@@ -377,14 +377,22 @@ struct InsertedValues {
 // memory (or processes) to start it; any other failure to start; the command is
 // longer than the interpreter takes (not started); the command names a drive
 // that does not exist (not started; `named` is the letter); a value stands
-// where the shell would read it as code, not as data (not started, POSIX only;
-// `named` is the variable's selector).
+// where the interpreter would read it as code, not as data (not started, POSIX
+// and Windows; `named` is the variable's selector).
 enum class StartResult { Ended, OutOfMemory, Failed, TooLong, NoSuchDrive, ValueReadAsCode };
-// Only the POSIX shell is handed values to quote, so only there can one be refused.
-#if defined(ZAV_MSDOS) || defined(_WIN32)
+// Only the POSIX shell and cmd.exe are handed values to quote, so only there
+// can one be refused; the Error says "Command line puts $X" and then where.
+#if defined(ZAV_MSDOS)
 constexpr bool valuesMayBeReadAsCode = false;
+inline constexpr char valueReadAsCodePlace[] = "";
+#elif defined(_WIN32)
+constexpr bool valuesMayBeReadAsCode = true;
+inline constexpr char valueReadAsCodePlace[] =
+    " where cmd.exe cannot take it as data (with a \", CR, LF or NUL in it, or in quotes inside %...%); not run";
 #else
 constexpr bool valuesMayBeReadAsCode = true;
+inline constexpr char valueReadAsCodePlace[] =
+    " inside `...`, $( ), ${ } or $'...', where the shell would read it as code; not run";
 #endif
 // Whether the host tells how the interpreter's child ended: not MS-DOS,
 // whose interpreter keeps the compiler's exit code to itself.

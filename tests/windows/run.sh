@@ -5,6 +5,9 @@
 #   D:  the source directory, the current directory of every run
 #   E:  the work drive of the built-in file names
 #   F:  a copy of the program, for the runs that need one
+# Where a batch file cannot do what a case needs (show the arguments it was
+# given), tools/helper.cpp does it, named by ZAV_WINE_HELPER (CTest sets it);
+# without it those cases are skipped.
 # Standard output and the files written are compared byte for byte with the
 # files in fixtures/; what Wine's cmd says on standard error is not looked at.
 #
@@ -32,6 +35,8 @@ export WINEDEBUG=-all
 # No .NET and no HTML engine: nothing to offer to install in a new prefix.
 export WINEDLLOVERRIDES="mscoree=;mshtml="
 export LC_ALL=C
+# Where the helper, run as a compiler, writes the arguments it was given.
+export ZAV_TEST_ARGS='D:\ARGS.TXT'
 
 # The Windows name of a host path, on Wine's drive Z: (the host root).
 windows_name() { printf 'Z:%s' "${1//\//\\}"; }
@@ -126,6 +131,39 @@ expect_text() {
 }
 
 expect_missing() { [ ! -e "$1" ] || fail "$(basename "$1") was left behind"; }
+
+# The helper in D:, or 77 when there is none.
+need_helper() {
+    if [ ! -f "${ZAV_WINE_HELPER:-}" ]; then
+        echo "SKIP: $current: ZAV_WINE_HELPER names no helper.exe"
+        return 77
+    fi
+    cp "$ZAV_WINE_HELPER" "$CASE/d/helper.exe"
+}
+
+# A configuration in the given directory: the work files in the TMP directory
+# (as README gives it for Windows) or, with a drive, there; the C compiler's
+# command line as given.
+write_config() {
+    local dir=$1 place=$2 command=$3
+    {
+        printf 'ZAV configuration of a Wine case.\r\n'
+        printf '..O %sERRORS.LST\r\n..M %sERRORS.MAC\r\n..T %s$ZAV$.TMP\r\n' "$place" "$place" "$place"
+        printf '..C copy $T $M >NUL\r\n..L ON\r\n'
+        printf ".C    '%s', 'error:', '.\$E:'\r\n" "$command"
+    } > "$dir/ZAV.DAT"
+}
+
+# After a run with the helper as the C compiler: the macros made from its
+# error line (copied to ERRORS.MAC in the given host directory), the echo of the
+# command with the names as they are, and the arguments the helper got.
+expect_helper_compiled() {
+    local work=$1 echo=$2 arguments=$3
+    expect_rc 1
+    tr -d '\r' < "$CASE/out/stdout" | grep -qxF -- "$echo" || fail "no echo $echo in: $(head -3 "$CASE/out/stdout")"
+    grep -q 'GotoLine "1"' "$work/ERRORS.MAC" 2>/dev/null || fail "no jump to row 1 in ERRORS.MAC"
+    expect_text "$CASE/d/ARGS.TXT" "$arguments"
+}
 
 # ---- The cases -----------------------------------------------------------------
 # Each case is a function case_NAME, run in a fresh case directory.
@@ -390,6 +428,77 @@ case_a_machine_without_e() {
     rm "$CASE/f/ZAV.DAT"
     on_path "$CASE/d" 'zav hello.c'
     expect_compiled ''
+}
+
+# Blanks and & in the names that the command line is given: each value reaches
+# cmd.exe and the compiler as one word, whether the template quotes it or not.
+case_blanks_and_ampersand_in_tmp() {
+    need_helper || return 77
+    local tmp='E:\My Temp & Co' template echo
+    mkdir -p "$CASE/e/My Temp & Co"
+    printf 'int main(void) { return x; }\r\n' > "$CASE/d/hello.c"
+    for template in 'D:\helper.exe compile $F >$O 2>&1' 'D:\helper.exe compile "$F" >"$O" 2>&1'; do
+        write_config "$CASE/d" '' "$template"
+        rm -f "$CASE/e/My Temp & Co/"* "$CASE/d/ARGS.TXT"
+        zav_after "set TMP=${tmp/&/^&}" /R hello.c
+        echo=${template/\$F/'D:\HELLO.C'}
+        expect_helper_compiled "$CASE/e/My Temp & Co" "${echo/\$O/"$tmp\ERRORS.LST"}" 'D:\\HELLO.C\r\n'
+        grep -q 'x undeclared' "$CASE/e/My Temp & Co/ERRORS.LST" 2>/dev/null || fail "ERRORS.LST is not in TMP"
+        expect_missing "$CASE/e/My"
+    done
+}
+
+# $F, and the source's drive and directory in a name of their own ($D:$P\$N.o)
+# and alone.
+case_blanks_and_ampersand_in_the_source_directory() {
+    need_helper || return 77
+    local source="$CASE/d/My Src & Co" template echo
+    mkdir -p "$source"
+    printf 'int main(void) { return x; }\r\n' > "$source/hello.c"
+    for template in 'D:\helper.exe compile $F -o$D:$P\$N.o $P >$O 2>&1' \
+        'D:\helper.exe compile "$F" "-o$D:$P\$N.o" "$P" >"$O" 2>&1'; do
+        write_config "$source" 'E:' "$template"
+        rm -f "$CASE/e/"* "$CASE/d/ARGS.TXT"
+        (cd "$source" && wine "$ZAV_EXE" /R hello.c </dev/null >"$CASE/out/stdout" 2>"$CASE/out/stderr")
+        rc=$?
+        echo=${template/\$F/'D:\MY SRC & CO\HELLO.C'}
+        echo=${echo/\$D:\$P\\\$N/'D:\MY SRC & CO\HELLO'}
+        echo=${echo/\$P/'\MY SRC & CO'}
+        expect_helper_compiled "$CASE/e" "${echo/\$O/E:ERRORS.LST}" \
+            'D:\\MY SRC & CO\\HELLO.C\r\n-oD:\\MY SRC & CO\\HELLO.o\r\n\\MY SRC & CO\r\n'
+    done
+}
+
+# The program and its configuration beside it; one command line names a
+# compiler there, in quotes, as the first thing of the command.
+case_blanks_and_ampersand_in_the_program_directory() {
+    need_helper || return 77
+    local dir="$CASE/f/My Tools & Co" template
+    mkdir -p "$dir"
+    cp "$ZAV_EXE" "$dir/ZAV.EXE"
+    cp "$ZAV_WINE_HELPER" "$dir/helper.exe"
+    printf 'int main(void) { return x; }\r\n' > "$CASE/d/hello.c"
+    for template in 'D:\helper.exe compile $F >$O 2>&1' '"F:\My Tools & Co\helper.exe" compile "$F" >"$O" 2>&1'; do
+        write_config "$dir" 'E:' "$template"
+        rm -f "$CASE/e/"* "$CASE/d/ARGS.TXT"
+        zav 'F:\My Tools & Co\ZAV.EXE' /R hello.c
+        grep -qiF 'Reading configuration from F:\My Tools & Co\ZAV.DAT' "$CASE/out/stdout" ||
+            fail "not the configuration beside the program: $(head -1 "$CASE/out/stdout")"
+        expect_helper_compiled "$CASE/e" "$(printf '%s' "${template/\$F/'D:\HELLO.C'}" | sed 's/\$O/E:ERRORS.LST/')" \
+            'D:\\HELLO.C\r\n'
+    done
+}
+
+# A value that cmd.exe cannot be given as data (a double quote in it would end
+# the quotes that keep the & from cmd.exe): the command is not run.
+case_a_value_that_cannot_be_data() {
+    write_fake_tools
+    printf '.PAS  "tpc $1 $F >$O"\r\n' > "$CASE/d/ONE.DAT"
+    zav "$ZAV_EXE" /RONE.DAT /P- prog.pas '-DX="1"&echo'
+    expect_rc 129
+    grep -qF 'ZAV Error:  Command line puts $1 where cmd.exe cannot take it as data' "$CASE/out/stdout" ||
+        fail "not refused: $(tail -2 "$CASE/out/stdout")"
+    expect_missing "$CASE/e/ARGS.TXT"
 }
 
 # ---- Running them --------------------------------------------------------------
