@@ -111,8 +111,10 @@ void describeRefusedAncestor(LongText& problem, const char* hostPath, const File
 bool sameHostFile(const FileName& a, const FileName& b);
 
 // The host directory that the named file goes into, resolved and
-// NUL-terminated, in a form that is the same for every name that reaches it;
-// false when it does not exist.
+// NUL-terminated, in a form that is the same for every name that reaches it
+// (on Windows it begins with the directory's identity, and within a run a
+// directory keeps the form it was first reached by); false when it does not
+// exist.
 bool workDirectoryOf(const FileName& dosName, char (&directory)[directoryCapacity]);
 
 // Takes the lock of a work directory, waiting for it or not. Taken fills in the

@@ -307,9 +307,9 @@ constexpr bool othersMayReachFiles = true;
 
 // Runs that share work files take turns: the directories of the given names are
 // held from before the compiler starts until the macro compiler has ended, by
-// a lock that nobody but the user can take. On POSIX the programs started
-// meanwhile hold it with the run, so that a compiler that outlives its run
-// (ZAV killed) keeps the next one waiting until it ends. Without wait, gives
+// a lock that nobody but the user can take. On POSIX and Windows the programs
+// started meanwhile hold it with the run, so that a compiler that outlives its
+// run (ZAV killed) keeps the next one waiting until it ends. Without wait, gives
 // Busy at once when another run holds one of them.
 struct WorkLock {
     int count;

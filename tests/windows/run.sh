@@ -5,9 +5,9 @@
 #   D:  the source directory, the current directory of every run
 #   E:  the work drive of the built-in file names
 #   F:  a copy of the program, for the runs that need one
-# Where a batch file cannot do what a case needs (show the arguments it was
-# given), tools/helper.cpp does it, named by ZAV_WINE_HELPER (CTest sets it);
-# without it those cases are skipped.
+# Where a batch file cannot do what a case needs (wait, hold a named object,
+# show the arguments it was given), tools/helper.cpp does it, named by
+# ZAV_WINE_HELPER (CTest sets it); without it those cases are skipped.
 # Standard output and the files written are compared byte for byte with the
 # files in fixtures/; what Wine's cmd says on standard error is not looked at.
 #
@@ -163,6 +163,68 @@ expect_helper_compiled() {
     tr -d '\r' < "$CASE/out/stdout" | grep -qxF -- "$echo" || fail "no echo $echo in: $(head -3 "$CASE/out/stdout")"
     grep -q 'GotoLine "1"' "$work/ERRORS.MAC" 2>/dev/null || fail "no jump to row 1 in ERRORS.MAC"
     expect_text "$CASE/d/ARGS.TXT" "$arguments"
+}
+
+# Runs the program in D:\ in the background, its output in out/NAME; the
+# process (Wine's, which is the program's) in $background.
+zav_in_background() {
+    local name=$1
+    shift
+    (cd "$CASE/d" && exec wine "$ZAV_EXE" "$@" </dev/null >"$CASE/out/$name" 2>"$CASE/out/$name.err") &
+    background=$!
+}
+
+# Waits up to 30 s until the file holds the text.
+await_text() {
+    for _ in $(seq 300); do
+        grep -qF -- "$2" "$1" 2>/dev/null && return 0
+        sleep 0.1
+    done
+    return 1
+}
+
+# Waits up to 60 s for a process of ours to end, and ends it when it does not.
+await_end() {
+    for _ in $(seq 600); do
+        kill -0 "$1" 2>/dev/null || { wait "$1" 2>/dev/null; return 0; }
+        sleep 0.1
+    done
+    kill -KILL "$1" 2>/dev/null
+    wait "$1" 2>/dev/null
+    return 1
+}
+
+# The compiler of the lock cases, for the built-in PAS command line. While
+# D:\SLOW.TXT is there it takes it away, notes in D:\LOG.TXT when it starts
+# and ends, and writes its error line after 4 s; otherwise it writes another at
+# once, and notes that.
+write_slow_compiler() {
+    printf '%s\r\n' '@echo off' 'if exist D:\SLOW.TXT goto slow' 'echo second>>D:\LOG.TXT' \
+        'echo PROG.PAS(3,1): Error 2: the second run.' 'goto end' ':slow' 'del D:\SLOW.TXT' \
+        'echo first started>>D:\LOG.TXT' 'D:\helper.exe sleep 4000' \
+        'echo PROG.PAS(9,9): Error 1: the late line of the first run.' 'echo first ended>>D:\LOG.TXT' \
+        ':end' > "$CASE/d/tpc.bat"
+    printf '@echo off\r\ncopy %%2 %%1 >NUL\r\n' > "$CASE/d/qmac.bat"
+}
+
+# Two runs of one work directory, the second named by the given parameters,
+# started while the first one's compiler runs: the second one waits until that
+# compiler has ended, and its error file holds its own line only.
+expect_runs_take_turns() {
+    : > "$CASE/d/SLOW.TXT"
+    rm -f "$CASE/d/LOG.TXT"
+    zav_in_background first prog.pas
+    local first=$background
+    if ! await_text "$CASE/d/LOG.TXT" 'first started'; then
+        fail "the first run did not start its compiler: $(head -3 "$CASE/out/first")"
+        await_end "$first"
+        return
+    fi
+    (cd "$CASE/d" && timeout 60 wine "$ZAV_EXE" "$@" </dev/null >"$CASE/out/stdout" 2>"$CASE/out/stderr")
+    rc=$?
+    await_end "$first" || fail "the first run did not end"
+    expect_rc 1
+    expect_text "$CASE/d/LOG.TXT" 'first started\r\nfirst ended\r\nsecond\r\n'
 }
 
 # ---- The cases -----------------------------------------------------------------
@@ -499,6 +561,67 @@ case_a_value_that_cannot_be_data() {
     grep -qF 'ZAV Error:  Command line puts $1 where cmd.exe cannot take it as data' "$CASE/out/stdout" ||
         fail "not refused: $(tail -2 "$CASE/out/stdout")"
     expect_missing "$CASE/e/ARGS.TXT"
+}
+
+# ZAV killed while its compiler goes on: the compiler holds the lock still,
+# and the next run waits for it instead of writing the same error file.
+case_a_killed_run_whose_compiler_goes_on() {
+    need_helper || return 77
+    write_slow_compiler
+    : > "$CASE/d/SLOW.TXT"
+    zav_in_background first prog.pas
+    local first=$background
+    await_text "$CASE/d/LOG.TXT" 'first started' || fail "the first run did not start its compiler"
+    kill -KILL "$first"
+    wait "$first" 2>/dev/null
+    (cd "$CASE/d" && timeout 60 wine "$ZAV_EXE" prog.pas </dev/null >"$CASE/out/stdout" 2>"$CASE/out/stderr")
+    rc=$?
+    expect_rc 1
+    expect_text "$CASE/d/LOG.TXT" 'first started\r\nfirst ended\r\nsecond\r\n'
+    grep -q 'the second run' "$CASE/e/ERRORS.LST" || fail "ERRORS.LST does not hold the second run's line"
+    grep -q 'late line' "$CASE/e/ERRORS.LST" && fail "the killed run's late line is in the second run's ERRORS.LST"
+    expect_missing "$CASE/e/.zav-lock"
+}
+
+# Another program has taken the name of the lock that ZAV once used, as an
+# event or as a mutex it owns: runs neither hang nor run unlocked.
+case_a_lock_name_taken_first() {
+    need_helper || return 77
+    write_slow_compiler
+    local kind holder
+    for kind in event mutex; do
+        (cd "$CASE/d" && exec wine 'D:\helper.exe' "hold-$kind" 'Local\zav-work-E:/' 120000 \
+            </dev/null >"$CASE/out/holder" 2>/dev/null) &
+        holder=$!
+        await_text "$CASE/out/holder" held || fail "the $kind was not taken"
+        expect_runs_take_turns prog.pas
+        kill "$holder"
+        wait "$holder" 2>/dev/null
+    done
+}
+
+# The lock's own name, in any case, is no work file's.
+case_a_work_file_that_names_the_lock() {
+    zav "$ZAV_EXE" /P- '/OE:.Zav-Lock' prog.pas
+    expect_rc 129
+    expect_text "$CASE/out/stdout" 'ZAV Error:  File E:.Zav-Lock is the lock of its directory\r\n\a'
+}
+
+# G: is E: once more: runs through either letter take turns, and a run whose
+# work files are on both takes the one lock once.
+case_one_directory_under_two_drive_letters() {
+    need_helper || return 77
+    write_slow_compiler
+    ln -sfn "$CASE/e" "$WINEPREFIX/dosdevices/g:"
+    printf '.PAS  "tpc /q $F >$O"\r\n..O G:ERRORS.LST\r\n..M G:ERRORS.MAC\r\n..T G:$ZAV$.TMP\r\n' > "$CASE/d/G.DAT"
+    expect_runs_take_turns /RG.DAT prog.pas
+    grep -q 'the second run' "$CASE/e/ERRORS.LST" || fail "ERRORS.LST does not hold the second run's line"
+    printf '.PAS  "tpc /q $F >$O"\r\n..T G:$ZAV$.TMP\r\n' > "$CASE/d/BOTH.DAT"
+    (cd "$CASE/d" && timeout 30 wine "$ZAV_EXE" /RBOTH.DAT prog.pas </dev/null >"$CASE/out/stdout" 2>"$CASE/out/stderr")
+    rc=$?
+    expect_rc 1
+    rm -f "$WINEPREFIX/dosdevices/g:"
+    expect_missing "$CASE/e/.zav-lock"
 }
 
 # ---- Running them --------------------------------------------------------------

@@ -37,13 +37,6 @@ HANDLE openExistingFile(const FileName& name, DWORD access, DWORD sharing) {
     return CreateFileA(path, access, sharing, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
 }
 
-// Neither a directory nor a link (a reparse point) in the place of a file.
-bool isPlainFile(HANDLE handle) {
-    BY_HANDLE_FILE_INFORMATION info;
-    if (!GetFileInformationByHandle(handle, &info)) return false;
-    return (info.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) == 0;
-}
-
 }  // namespace
 
 // ---- Raw operations under the text files --------------------------------------
@@ -78,7 +71,7 @@ intptr_t createFile(const FileName& dosName) {
     HANDLE handle = CreateFileA(path, GENERIC_WRITE, writeSharing, nullptr, OPEN_ALWAYS,
                                 FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
     if (handle == INVALID_HANDLE_VALUE) return noHandle;
-    if (!isPlainFile(handle) || !SetEndOfFile(handle)) {
+    if (!win32::isPlainFile(handle) || !SetEndOfFile(handle)) {
         CloseHandle(handle);
         return noHandle;
     }
@@ -240,3 +233,13 @@ FileStamp stampOf(const FileName& dosName) {
 }
 
 }  // namespace platform
+
+namespace platform::win32 {
+
+bool isPlainFile(void* handle) {
+    BY_HANDLE_FILE_INFORMATION info;
+    if (!GetFileInformationByHandle(handle, &info)) return false;
+    return (info.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) == 0;
+}
+
+}  // namespace platform::win32

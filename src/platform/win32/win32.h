@@ -10,4 +10,8 @@ namespace platform::win32 {
 // program only notes them, as once interrupts are caught.
 void holdInterrupts(bool held);
 
+// Whether the open file is neither a directory nor a link (a reparse point)
+// in the place of a file; the handle is a HANDLE.
+bool isPlainFile(void* handle);
+
 }  // namespace platform::win32
