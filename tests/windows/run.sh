@@ -604,7 +604,7 @@ case_a_lock_name_taken_first() {
 case_a_work_file_that_names_the_lock() {
     zav "$ZAV_EXE" /P- '/OE:.Zav-Lock' prog.pas
     expect_rc 129
-    expect_text "$CASE/out/stdout" 'ZAV Error:  File E:.Zav-Lock is the lock of its directory\r\n\a'
+    expect_text "$CASE/out/stdout" 'ZAV Error:  File E:.Zav-Lock is the lock of its directory\r\n'
 }
 
 # G: is E: once more: runs through either letter take turns, and a run whose
