@@ -60,6 +60,9 @@ bool findProgramFile(const char* nameChars, int length, FileName& foundName) {
     // A name that points somewhere is looked for only there.
     if (hasPathPart(name)) return found;
     if (found) return true;
+    // Entries here that the name cannot tell apart are not passed over for a
+    // file elsewhere: the user is told of them.
+    if (platform::matchesSeveralEntries(foundName)) return false;
 
     if (platform::majorVersion() > 2 && findBesideProgram(name, foundName)) return true;
 

@@ -220,7 +220,13 @@ void guessSourceExtension() {
         candidate.assign(sourceFile);
         candidate.append(extension);
         FileName found;
-        if (!findProgramFile(candidate, found)) continue;
+        if (!findProgramFile(candidate, found)) {
+            // One that the name cannot tell from another entry is not passed
+            // over for the next: the user is told of both.
+            if (!platform::matchesSeveralEntries(candidate)) continue;
+            reportNotFound(candidate);
+            return;
+        }
         runState.sourceExt.assign(extension);
         sourceFile.append(runState.sourceExt);
         return;

@@ -103,8 +103,10 @@ constexpr int directoryCapacity = 4096;
 void describeMissingDirectory(LongText& problem, const FileName& dosName);
 void describeRefusedPlace(LongText& problem, const char* what, const char* hostPath, const FileName& dosName,
                           const char* why);
-// A directory on the way to the file's: `Directory "/srv" above E:ERRORS.LST`, then `why`.
-void describeRefusedAncestor(LongText& problem, const char* hostPath, const FileName& dosName, const char* why);
+// What stands on the way to the file's directory (a Directory, a Link):
+// `Directory "/srv" above E:ERRORS.LST`, then `why`.
+void describeRefusedAncestor(LongText& problem, const char* what, const char* hostPath, const FileName& dosName,
+                             const char* why);
 
 // Whether two names that do not expand alike still reach one file (two drives
 // over one directory, links).

@@ -94,6 +94,16 @@ constexpr int attrEveryEntry = 0x3F;
 constexpr int attrFilesOnly = 0x27;
 bool entryExists(const FileName& dosName, int attributeMask);
 
+// Whether the name stands for no entry because it matches several that differ
+// only in case, none spelled as the name is: only where names tell case apart
+// (POSIX). A name looked for in several places is then looked for no further,
+// and the message that it cannot be found names them.
+#if defined(ZAV_MSDOS) || defined(_WIN32)
+inline bool matchesSeveralEntries(const FileName&) { return false; }
+#else
+bool matchesSeveralEntries(const FileName& dosName);
+#endif
+
 // Whether the letter (either case) names a drive that exists.
 bool driveExists(char letter);
 

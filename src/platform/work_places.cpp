@@ -26,8 +26,10 @@ void describeRefusedPlace(LongText& problem, const char* what, const char* hostP
     problem.append(why);
 }
 
-void describeRefusedAncestor(LongText& problem, const char* hostPath, const FileName& dosName, const char* why) {
-    problem.assign("Directory \"");
+void describeRefusedAncestor(LongText& problem, const char* what, const char* hostPath, const FileName& dosName,
+                             const char* why) {
+    problem.assign(what);
+    problem.append(" \"");
     problem.append(hostPath);
     problem.append("\" above ");
     problem.append(dosName);

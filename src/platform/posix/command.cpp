@@ -132,6 +132,7 @@ ChildEnd runInterpreter(const CommandText& command, const InsertedValues* insert
     holdSignals(held);
     int error = spawnAndWait(interpreter, shellText, held, end);
     releaseSignals(held);
+    posix::entriesMayHaveChanged();
     end.start = resultOf(error);
     return end;
 }

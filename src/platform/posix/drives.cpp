@@ -65,15 +65,13 @@ void warn(const LongText& text) { reportNotice(false, text); }
 // Maps the letter onto an existing directory; false (and nothing mapped) when
 // the directory cannot be resolved.
 bool mapDrive(char letter, const char* hostDir) {
-    char resolved[PATH_MAX > hostPathCapacity ? PATH_MAX : hostPathCapacity];
-    if (!realpath(hostDir, resolved)) return false;
-    struct stat info;
-    if (stat(resolved, &info) != 0 || !S_ISDIR(info.st_mode)) return false;
-    int length = static_cast<int>(std::strlen(resolved));
-    while (length > 0 && resolved[length - 1] == '/') --length;
+    const Route* route = routeOfDrive(hostDir);
+    if (!route) return false;
+    int length = static_cast<int>(std::strlen(route->resolved));
+    if (length == 1) length = 0;   // the root
     if (length >= hostPathCapacity) return false;
     Drive& d = drives[letter - 'A'];
-    std::memcpy(d.dir, resolved, static_cast<size_t>(length));
+    std::memcpy(d.dir, route->resolved, static_cast<size_t>(length));
     d.dir[length] = '\0';
     d.length = length;
     d.mapped = true;
@@ -161,7 +159,7 @@ void mapWorkDrive() {
     if (runtime && runtime[0] == '/' && stat(runtime, &info) == 0 && S_ISDIR(info.st_mode))
         std::snprintf(path, sizeof path, "%s/zav", runtime);
     else
-        std::snprintf(path, sizeof path, "/tmp/zav-%u", static_cast<unsigned>(geteuid()));
+        std::snprintf(path, sizeof path, "/tmp/zav-%u", static_cast<unsigned>(userId()));
 
     if (mkdir(path, 0700) != 0 && errno != EEXIST) {
         refuseWorkDirectory(path, "cannot be created");
@@ -179,7 +177,7 @@ void mapWorkDrive() {
         refuseWorkDirectory(path, "is not a directory");
         return;
     }
-    if (info.st_uid != geteuid()) {
+    if (info.st_uid != userId()) {
         refuseWorkDirectory(path, "belongs to another user");
         return;
     }
@@ -285,12 +283,188 @@ bool expandDos(const char* name, int length, bool upcase, char* out, int capacit
     return true;
 }
 
+// ---- What a run learns of host names ------------------------------------------
+//
+// Of several entries that differ only in case, a DOS name stands for the one
+// spelled as the name is. The names inside the program are upper-cased by
+// full-path expansion, though, and those the host gives as DOS names (TMP,
+// PATH, the program's own) are upper-cased DOS names too. So what the expansion
+// upper-cases keeps the spelling it was typed in, and what the host gives keeps
+// the host's, each under the upper-cased name; a lookup goes by that spelling.
+// Which entry a name stands for is decided the first time it is looked up in a
+// run, and kept with the directories on its way, so that each is looked up
+// once a run; a directory's entries are listed at most once between two
+// changes of them that the run (or a program it starts) may make.
+
+// A name, or the start of names, as the program holds it, and its spelling,
+// which differs from it only in case: as typed (still to be looked up), or the
+// host's own (after the drive letter and colon, the path below the drive's
+// directory, with "/").
+struct Spelling {
+    int length;                           // of both; 0 for none
+    char held[FileName::capacity + 1];
+    char spelled[FileName::capacity + 1];
+};
+template <int N>
+struct Spellings {
+    Spelling items[N];
+    int next;
+};
+// As typed; as the host gave them; as this run found them.
+Spellings<32> typedNames;
+Spellings<64> givenNames;
+Spellings<64> foundNames;
+
+template <int N>
+void keepSpelling(Spellings<N>& table, const char* held, const char* spelled, int length) {
+    if (length < 3 || length > FileName::capacity) return;
+    Spelling* s = nullptr;
+    for (Spelling& kept : table.items)
+        if (kept.length == length && std::memcmp(kept.held, held, static_cast<size_t>(length)) == 0) s = &kept;
+    if (!s) {
+        s = &table.items[table.next];
+        table.next = (table.next + 1) % N;
+    }
+    s->length = length;
+    std::memcpy(s->held, held, static_cast<size_t>(length));
+    std::memcpy(s->spelled, spelled, static_cast<size_t>(length));
+}
+
+// Keeps the host's spelling of the name's start, which its host path ends with.
+void keepHostSpelling(Spellings<64>& table, const char* dos, int length, const char* host, int hostLength) {
+    if (length > FileName::capacity || hostLength < length - 2) return;
+    char spelled[FileName::capacity + 1];
+    spelled[0] = dos[0];
+    spelled[1] = ':';
+    std::memcpy(spelled + 2, host + hostLength - (length - 2), static_cast<size_t>(length) - 2);
+    keepSpelling(table, dos, spelled, length);
+}
+
+// Whether the kept name is the start of the name: whole components, or, for a
+// typed name without an extension, the name that a guessed one extends.
+bool starts(const Spelling& s, const char* dos, int n, bool typed) {
+    if (s.length == 0 || s.length > n || std::memcmp(s.held, dos, static_cast<size_t>(s.length)) != 0) return false;
+    if (s.length == n || dos[s.length] == '\\' || s.held[s.length - 1] == '\\') return true;
+    if (!typed || dos[s.length] != '.') return false;
+    for (int i = s.length - 1; i >= 0 && s.held[i] != '\\'; --i)
+        if (s.held[i] == '.') return false;
+    return true;
+}
+
+template <int N>
+const Spelling* longestSpelling(const Spellings<N>& table, const char* dos, int n, bool typed,
+                                const Spelling* best = nullptr) {
+    for (const Spelling& s : table.items)
+        if (starts(s, dos, n, typed) && (!best || s.length > best->length)) best = &s;
+    return best;
+}
+
+template <int N>
+void forgetSpellings(Spellings<N>& table) {
+    for (Spelling& s : table.items) s.length = 0;
+    table.next = 0;
+}
+
+// The names of a directory's entries, each NUL-terminated, as listed once.
+struct Listing {
+    bool used;
+    char directory[hostPathCapacity];
+    int size;
+    char names[16384];
+};
+constexpr int listingCount = 2;
+Listing listings[listingCount];
+int nextListing = 0;
+
+// The directory's entries, listed now unless they were this run; null when
+// they cannot be listed or are too many to keep (then each lookup lists them).
+const Listing* listingOf(const char* directory) {
+    for (const Listing& l : listings)
+        if (l.used && std::strcmp(l.directory, directory) == 0) return &l;
+    DIR* entries = opendir(directory);
+    if (!entries) return nullptr;
+    Listing& l = listings[nextListing];
+    l.used = false;
+    l.size = 0;
+    bool whole = true;
+    while (struct dirent* entry = readdir(entries)) {
+        int length = static_cast<int>(std::strlen(entry->d_name)) + 1;
+        if (l.size + length > static_cast<int>(sizeof l.names)) {
+            whole = false;
+            break;
+        }
+        std::memcpy(l.names + l.size, entry->d_name, static_cast<size_t>(length));
+        l.size += length;
+    }
+    closedir(entries);
+    if (!whole) return nullptr;
+    std::strcpy(l.directory, directory);
+    l.used = true;
+    nextListing = (nextListing + 1) % listingCount;
+    return &l;
+}
+
+
+// Which file a host path names (following links), kept as the listings are:
+// the work files are compared with each other and with the source in pairs.
+struct Identity {
+    bool used;
+    bool exists;
+    dev_t device;
+    ino_t inode;
+    char path[hostPathCapacity];
+};
+constexpr int identityCount = 8;
+Identity identities[identityCount];
+int nextIdentity = 0;
+
+const Identity& identityOf(const char* path) {
+    for (const Identity& i : identities)
+        if (i.used && std::strcmp(i.path, path) == 0) return i;
+    Identity& i = identities[nextIdentity];
+    nextIdentity = (nextIdentity + 1) % identityCount;
+    struct stat info;
+    i.exists = stat(path, &info) == 0;
+    i.device = i.exists ? info.st_dev : 0;
+    i.inode = i.exists ? info.st_ino : 0;
+    i.used = std::strlen(path) < sizeof i.path;
+    if (i.used) std::strcpy(i.path, path);
+    return i;
+}
+
+enum class Lookup { Found, Missing, Several };
+
+// The entries that differ from a DOS component only in case, the first few
+// in byte order.
+struct Matches {
+    const char* component;
+    int length;
+    int count;
+    int shown;
+    char names[4][256];
+};
+
+void consider(Matches& m, const char* name) {
+    if (static_cast<int>(std::strlen(name)) != m.length || !sameIgnoringCase(name, m.component, m.length)) return;
+    ++m.count;
+    constexpr int room = sizeof m.names / sizeof m.names[0];
+    int at = m.shown;
+    while (at > 0 && std::strcmp(m.names[at - 1], name) > 0) --at;
+    if (at >= room) return;
+    int last = m.shown < room ? m.shown : room - 1;
+    for (int k = last; k > at; --k) std::strcpy(m.names[k], m.names[k - 1]);
+    std::strcpy(m.names[at], name);
+    if (m.shown < room) ++m.shown;
+}
+
 // Finds the entry of the host directory that the DOS component names: exactly
-// that name, else one differing only in the case of a to z, the first in byte
-// order. The name found is written to match (NUL-terminated).
-bool findEntry(const char* dir, int dirLength, const char* component, int length, char* match) {
+// that name, else the one entry that differs from it only in the case of a to
+// z; several such, and none spelled so, name none of them. The name found is
+// written to match (NUL-terminated); several go to `several` when given.
+Lookup findEntry(const char* dir, int dirLength, const char* component, int length, char* match,
+                 SeveralEntries* several) {
     char candidate[hostPathCapacity];
-    if (dirLength + 1 + length >= hostPathCapacity) return false;
+    if (dirLength + 1 + length >= hostPathCapacity) return Lookup::Missing;
     std::memcpy(candidate, dir, static_cast<size_t>(dirLength));
     candidate[dirLength] = '/';
     std::memcpy(candidate + dirLength + 1, component, static_cast<size_t>(length));
@@ -299,22 +473,33 @@ bool findEntry(const char* dir, int dirLength, const char* component, int length
     if (lstat(candidate, &info) == 0) {
         std::memcpy(match, component, static_cast<size_t>(length));
         match[length] = '\0';
-        return true;
+        return Lookup::Found;
     }
 
-    DIR* listing = opendir(dirLength == 0 ? "/" : dir);
-    if (!listing) return false;
-    bool found = false;
-    while (struct dirent* entry = readdir(listing)) {
-        const char* entryName = entry->d_name;
-        if (static_cast<int>(std::strlen(entryName)) != length) continue;
-        if (!sameIgnoringCase(entryName, component, length)) continue;
-        if (found && std::strcmp(entryName, match) >= 0) continue;
-        std::memcpy(match, entryName, static_cast<size_t>(length) + 1);
-        found = true;
+    candidate[dirLength] = '\0';
+    const char* directory = dirLength == 0 ? "/" : candidate;
+    Matches m{component, length, 0, 0, {}};
+    if (const Listing* listing = listingOf(directory)) {
+        for (int at = 0; at < listing->size; at += static_cast<int>(std::strlen(listing->names + at)) + 1)
+            consider(m, listing->names + at);
+    } else {
+        DIR* entries = opendir(directory);
+        if (!entries) return Lookup::Missing;
+        while (struct dirent* entry = readdir(entries)) consider(m, entry->d_name);
+        closedir(entries);
     }
-    closedir(listing);
-    return found;
+    if (m.count == 1) {
+        std::strcpy(match, m.names[0]);
+        return Lookup::Found;
+    }
+    if (m.count == 0) return Lookup::Missing;
+    if (several) {
+        std::strcpy(several->directory, directory);
+        several->count = m.count;
+        several->shown = m.shown;
+        for (int k = 0; k < m.shown; ++k) std::strcpy(several->names[k], m.names[k]);
+    }
+    return Lookup::Several;
 }
 
 bool endsWithExe(const char* component, int length) {
@@ -329,7 +514,84 @@ bool inCurrentDirectory(const char* dos, int n) {
     return n == 3 + currentDosLength || dos[3 + currentDosLength] == '\\';
 }
 
+// The host path of a DOS name, hostPathOf's; several entries for one of its
+// components, none spelled so, give none (and go to `several` when given).
+bool lookUp(const char* dosName, int length, char* hostPath, int capacity, SeveralEntries* several) {
+    if (length < 0 || std::memchr(dosName, '\0', static_cast<size_t>(length))) return false;
+    char dos[dosWorkCapacity];
+    int n = 0;
+    if (!expandDos(dosName, length, false, dos, sizeof dos, n)) return false;
+    const Drive* drive = driveOf(dos[0]);
+    if (!drive) return false;
+    if (const Spelling* typed = longestSpelling(typedNames, dos, n, true))
+        std::memcpy(dos, typed->spelled, static_cast<size_t>(typed->length));
+
+    // From the longest start whose host spelling is known.
+    char host[hostPathCapacity];
+    int h = drive->length;
+    int i = 2;
+    std::memcpy(host, drive->dir, static_cast<size_t>(drive->length));
+    if (inCurrentDirectory(dos, n)) {
+        std::memcpy(host, currentHost, static_cast<size_t>(currentHostLength));
+        h = currentHostLength;
+        i = 3 + currentDosLength;
+    }
+    const Spelling* known = longestSpelling(foundNames, dos, n, false, longestSpelling(givenNames, dos, n, false));
+    if (known && known->length > i && drive->length + known->length - 2 < hostPathCapacity) {
+        std::memcpy(host + drive->length, known->spelled + 2, static_cast<size_t>(known->length) - 2);
+        h = drive->length + known->length - 2;
+        i = known->length;
+    }
+    host[h] = '\0';
+
+    bool parentExists = true;
+    while (i < n) {
+        ++i;  // the backslash
+        int start = i;
+        while (i < n && dos[i] != '\\') ++i;
+        int count = i - start;
+        if (h + 1 + count >= hostPathCapacity) return false;
+        if (count == 0) {
+            host[h++] = '/';
+            host[h] = '\0';
+            continue;
+        }
+        char match[hostPathCapacity];
+        bool lookedUp = parentExists;
+        Lookup found = parentExists ? findEntry(host, h, dos + start, count, match, several) : Lookup::Missing;
+        if (found == Lookup::Missing && parentExists && i == n && endsWithExe(dos + start, count))
+            found = findEntry(host, h, dos + start, count - 4, match, several);
+        if (found == Lookup::Several) return false;
+        host[h++] = '/';
+        if (found == Lookup::Found) {
+            int matchLength = static_cast<int>(std::strlen(match));
+            std::memcpy(host + h, match, static_cast<size_t>(matchLength));
+            h += matchLength;
+        } else {
+            std::memcpy(host + h, dos + start, static_cast<size_t>(count));
+            h += count;
+            parentExists = false;
+        }
+        host[h] = '\0';
+        // Decided once a run: a directory on the way, and the name itself
+        // (unless it was found without the .EXE it was given).
+        bool decided = i < n ? found == Lookup::Found : lookedUp && h - drive->length == n - 2;
+        if (decided) keepHostSpelling(foundNames, dos, i, host, h);
+    }
+    if (h == 0) host[h++] = '/';
+    if (h + 1 > capacity) return false;
+    std::memcpy(hostPath, host, static_cast<size_t>(h));
+    hostPath[h] = '\0';
+    return true;
+}
+
 }  // namespace
+
+void entriesMayHaveChanged() {
+    for (Listing& l : listings) l.used = false;
+    nextListing = 0;
+    for (Identity& i : identities) i.used = false;
+}
 
 bool namedDrive(int index, char& letter, const char*& directory, int& length) {
     if (index < 0 || index >= namedCount) return false;
@@ -348,6 +610,11 @@ bool currentPlace(char& letter, const char*& directory, int& length) {
 }
 
 void loadDrives() {
+    forgetRoutes();
+    forgetSpellings(typedNames);
+    forgetSpellings(givenNames);
+    forgetSpellings(foundNames);
+    entriesMayHaveChanged();
     for (Drive& d : drives) d.mapped = false;
     namedCount = 0;
     const char* mapping = std::getenv("ZAV_DRIVES");
@@ -376,71 +643,30 @@ bool dosNameOf(const char* hostPath, char* out, int capacity) {
     }
     while (n > 0 && plain[n - 1] == '/') --n;
     plain[n] = '\0';
-    if (!dotted && literalDosName(plain, n, out, capacity)) return true;
-
-    char resolved[PATH_MAX > hostPathCapacity ? PATH_MAX : hostPathCapacity];
-    if (!realpath(hostPath, resolved)) return false;
-    n = static_cast<int>(std::strlen(resolved));
-    while (n > 0 && resolved[n - 1] == '/') --n;
-    resolved[n] = '\0';
-    return literalDosName(resolved, n, out, capacity);
+    bool named = !dotted && literalDosName(plain, n, out, capacity);
+    if (!named) {
+        char resolved[PATH_MAX > hostPathCapacity ? PATH_MAX : hostPathCapacity];
+        if (!realpath(hostPath, resolved) || std::strlen(resolved) >= sizeof plain) return false;
+        std::strcpy(plain, resolved);
+        n = static_cast<int>(std::strlen(plain));
+        while (n > 0 && plain[n - 1] == '/') --n;
+        plain[n] = '\0';
+        if (!literalDosName(plain, n, out, capacity)) return false;
+    }
+    // The name stands for the host path it was made of, whatever else
+    // differs from it only in case.
+    keepHostSpelling(givenNames, out, static_cast<int>(std::strlen(out)), plain, n);
+    return true;
 }
 
 bool hostPathOf(const char* dosName, int length, char* hostPath, int capacity) {
-    if (length < 0 || std::memchr(dosName, '\0', static_cast<size_t>(length))) return false;
-    char dos[dosWorkCapacity];
-    int n = 0;
-    if (!expandDos(dosName, length, false, dos, sizeof dos, n)) return false;
-    const Drive* drive = driveOf(dos[0]);
-    if (!drive) return false;
+    return lookUp(dosName, length, hostPath, capacity, nullptr);
+}
 
+bool severalEntriesOf(const char* dosName, int length, SeveralEntries& found) {
     char host[hostPathCapacity];
-    int h = 0;
-    int i = 2;
-    if (inCurrentDirectory(dos, n)) {
-        std::memcpy(host, currentHost, static_cast<size_t>(currentHostLength));
-        h = currentHostLength;
-        i = 3 + currentDosLength;
-    } else {
-        std::memcpy(host, drive->dir, static_cast<size_t>(drive->length));
-        h = drive->length;
-    }
-    host[h] = '\0';
-
-    bool parentExists = true;
-    while (i < n) {
-        ++i;  // the backslash
-        int start = i;
-        while (i < n && dos[i] != '\\') ++i;
-        int count = i - start;
-        if (h + 1 + count >= hostPathCapacity) return false;
-        if (count == 0) {
-            host[h++] = '/';
-            host[h] = '\0';
-            continue;
-        }
-        char match[hostPathCapacity];
-        bool found = parentExists && findEntry(host, h, dos + start, count, match);
-        if (!found && parentExists && i == n && endsWithExe(dos + start, count)) {
-            found = findEntry(host, h, dos + start, count - 4, match);
-        }
-        host[h++] = '/';
-        if (found) {
-            int matchLength = static_cast<int>(std::strlen(match));
-            std::memcpy(host + h, match, static_cast<size_t>(matchLength));
-            h += matchLength;
-        } else {
-            std::memcpy(host + h, dos + start, static_cast<size_t>(count));
-            h += count;
-            parentExists = false;
-        }
-        host[h] = '\0';
-    }
-    if (h == 0) host[h++] = '/';
-    if (h + 1 > capacity) return false;
-    std::memcpy(hostPath, host, static_cast<size_t>(h));
-    hostPath[h] = '\0';
-    return true;
+    found.count = 0;
+    return !lookUp(dosName, length, host, sizeof host, &found) && found.count > 1;
 }
 
 }  // namespace platform::posix
@@ -455,7 +681,14 @@ bool expandFullPath(const char* name, int length, FileName& out) {
     bool expanded = posix::expandDos(name, length, true, dos, sizeof dos, n);
     if (!expanded) n = 0;
     out.assign(dos, n);
-    return expanded && n <= FileName::capacity;
+    bool fits = expanded && n <= FileName::capacity;
+    // The upper-cased name keeps the spelling it was typed in.
+    char typed[posix::dosWorkCapacity];
+    int typedLength = 0;
+    if (fits && posix::expandDos(name, length, false, typed, sizeof typed, typedLength) && typedLength == n &&
+        std::memcmp(typed, dos, static_cast<size_t>(n)) != 0)
+        posix::keepSpelling(posix::typedNames, dos, typed, n);
+    return fits;
 }
 
 bool entryExists(const FileName& dosName, int attributeMask) {
@@ -465,6 +698,11 @@ bool entryExists(const FileName& dosName, int attributeMask) {
     if (stat(host, &info) != 0) return false;
     if (S_ISDIR(info.st_mode)) return (attributeMask & attrDirectory) != 0;
     return true;
+}
+
+bool matchesSeveralEntries(const FileName& dosName) {
+    posix::SeveralEntries several;
+    return posix::severalEntriesOf(dosName.data(), dosName.size(), several);
 }
 
 bool driveExists(char letter) { return posix::driveOf(letter) != nullptr; }
@@ -492,9 +730,9 @@ bool resolvedDirectory(const char* host, char* directory, const char** last) {
     size_t length = static_cast<size_t>(slash - host);
     std::memcpy(parent, host, length);
     parent[length] = '\0';
-    char resolved[PATH_MAX > hostPathCapacity ? PATH_MAX : hostPathCapacity];
-    if (!realpath(length == 0 ? "/" : parent, resolved) || std::strlen(resolved) >= host::directoryCapacity) return false;
-    std::strcpy(directory, resolved);
+    const Route* route = routeTo(length == 0 ? "/" : parent);
+    if (!route || std::strlen(route->resolved) >= host::directoryCapacity) return false;
+    std::strcpy(directory, route->resolved);
     return true;
 }
 
@@ -508,11 +746,9 @@ bool sameHostFile(const FileName& a, const FileName& b) {
     if (!posix::hostPathOf(a.data(), a.size(), hostA, sizeof hostA) ||
         !posix::hostPathOf(b.data(), b.size(), hostB, sizeof hostB))
         return false;
-    struct stat infoA;
-    struct stat infoB;
-    bool existA = stat(hostA, &infoA) == 0;
-    bool existB = stat(hostB, &infoB) == 0;
-    if (existA && existB) return infoA.st_dev == infoB.st_dev && infoA.st_ino == infoB.st_ino;
+    posix::Identity fileA = posix::identityOf(hostA);
+    const posix::Identity& fileB = posix::identityOf(hostB);
+    if (fileA.exists && fileB.exists) return fileA.device == fileB.device && fileA.inode == fileB.inode;
     // A name not yet created is the same as another in the same directory
     // when the two differ at most in the case of a to z: once one exists, the
     // other is matched to it.

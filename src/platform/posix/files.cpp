@@ -34,10 +34,18 @@ bool hostPath(const FileName& dosName, char* host) {
 }
 
 // Opening a FIFO without a writer must not hang the run, so the open itself
-// never blocks; reads and writes afterwards block as usual.
-int openWithoutBlocking(const char* host, int flags, mode_t created = 0666) {
+// never blocks; reads and writes afterwards block as usual (a plain file never
+// does). Gives what the file is as well.
+int openWithoutBlocking(const char* host, int flags, struct stat& info, mode_t created = 0666) {
     int fd = open(host, flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, created);
     if (fd < 0) return -1;
+    if (fstat(fd, &info) != 0) {
+        int error = errno;
+        close(fd);
+        errno = error;
+        return -1;
+    }
+    if (S_ISREG(info.st_mode)) return fd;
     int current = fcntl(fd, F_GETFL);
     if (current >= 0) fcntl(fd, F_SETFL, current & ~O_NONBLOCK);
     return fd;
@@ -45,10 +53,19 @@ int openWithoutBlocking(const char* host, int flags, mode_t created = 0666) {
 
 // Only files and FIFOs are read as text: a directory has no lines, and a device
 // (a terminal, /dev/zero) could keep a reading waiting or going for ever.
-bool readsAsText(int fd) {
-    struct stat info;
-    return fstat(fd, &info) == 0 && (S_ISREG(info.st_mode) || S_ISFIFO(info.st_mode));
-}
+bool readsAsText(const struct stat& info) { return S_ISREG(info.st_mode) || S_ISFIFO(info.st_mode); }
+
+// The running program's executable is read for the configuration block at its
+// end in small steps that go back and forth: its tail is read at once when it
+// is opened, and the steps are taken in that copy.
+struct OwnTail {
+    int fd = -1;
+    int64_t size;
+    int64_t start;      // of the copy in the file
+    int length;
+    int64_t position;   // where the next read starts
+    char bytes[8192];
+} ownTail;
 
 // Whether the open file is the running program's own executable, which is in
 // use as the running image; most kernels refuse writing it (ETXTBSY), and we
@@ -84,9 +101,10 @@ void keepFailureReason() {
 intptr_t openExisting(const FileName& dosName) {
     char path[posix::hostPathCapacity];
     if (!hostPath(dosName, path)) return noHandle;
-    int fd = openWithoutBlocking(path, O_RDONLY);
+    struct stat info;
+    int fd = openWithoutBlocking(path, O_RDONLY, info);
     if (fd < 0) return noHandle;
-    if (!readsAsText(fd)) {
+    if (!readsAsText(info)) {
         close(fd);
         return noHandle;
     }
@@ -97,15 +115,33 @@ intptr_t createFile(const FileName& dosName) {
     char path[posix::hostPathCapacity];
     if (!hostPath(dosName, path)) return noHandle;
     // A link planted where a work file goes must not redirect what we write.
-    int fd = openWithoutBlocking(path, O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW, 0600);
+    posix::entriesMayHaveChanged();
+    struct stat info;
+    int fd = openWithoutBlocking(path, O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW, info, 0600);
     if (fd < 0) return noHandle;
     // The files written here are work files, the user's alone whatever the umask.
-    if (posix::makeUsersAlone(fd)) return fd;
+    if (posix::makeUsersAlone(fd, info)) return fd;
     close(fd);
     return noHandle;
 }
 
 int readSome(intptr_t handle, char* bytes, int count) {
+    if (handle == ownTail.fd && ownTail.fd >= 0) {
+        OwnTail& t = ownTail;
+        int64_t at = t.position - t.start;
+        if (at >= 0 && at < t.length && at < static_cast<int64_t>(sizeof t.bytes)) {
+            size_t left = sizeof t.bytes - static_cast<size_t>(at);
+            if (left > static_cast<size_t>(t.length - at)) left = static_cast<size_t>(t.length - at);
+            size_t n = static_cast<size_t>(count) < left ? static_cast<size_t>(count) : left;
+            std::memcpy(bytes, t.bytes + at, n);
+            t.position += static_cast<int64_t>(n);
+            return static_cast<int>(n);
+        }
+        ssize_t n = pread(t.fd, bytes, static_cast<size_t>(count), t.position);
+        if (n < 0) return -1;
+        t.position += n;
+        return static_cast<int>(n);
+    }
     while (true) {
         ssize_t n = read(static_cast<int>(handle), bytes, static_cast<size_t>(count));
         if (n < 0 && errno == EINTR) continue;
@@ -121,7 +157,10 @@ int writeSome(intptr_t handle, const char* bytes, int count) {
     }
 }
 
-bool closeHandle(intptr_t handle) { return close(static_cast<int>(handle)) == 0; }
+bool closeHandle(intptr_t handle) {
+    if (handle == ownTail.fd) ownTail.fd = -1;
+    return close(static_cast<int>(handle)) == 0;
+}
 
 }  // namespace host
 
@@ -131,11 +170,11 @@ void openForUpdate(ByteFile& file, const FileName& dosName) {
     file.handle = -1;
     char host[posix::hostPathCapacity];
     if (!hostPath(dosName, host)) return fail();
-    int fd = openWithoutBlocking(host, O_RDWR);
-    if (fd < 0) return fail();  // a directory, no write permission, a running program
     struct stat info;
+    int fd = openWithoutBlocking(host, O_RDWR, info);
+    if (fd < 0) return fail();  // a directory, no write permission, a running program
     int refusal = 0;
-    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))
+    if (!S_ISREG(info.st_mode))
         refusal = EINVAL;
     else if ((info.st_mode & 0222) == 0)
         refusal = EACCES;   // a file that nobody may write is read-only, also for the superuser
@@ -159,9 +198,24 @@ void openOwnExecutable(ByteFile& file) {
     int fd = open(own, O_RDONLY | O_CLOEXEC);
     if (fd < 0) return fail();
     file.handle = fd;
+    struct stat info;
+    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) return;
+    OwnTail& t = ownTail;
+    t.size = info.st_size;
+    t.start = t.size > static_cast<int64_t>(sizeof t.bytes) ? t.size - static_cast<int64_t>(sizeof t.bytes) : 0;
+    ssize_t n = pread(fd, t.bytes, static_cast<size_t>(t.size - t.start), t.start);
+    if (n < 0) return;
+    t.length = static_cast<int>(n);
+    t.position = 0;
+    t.fd = fd;
 }
 
 int32_t fileSize(ByteFile& file) {
+    if (file.handle == ownTail.fd && ownTail.fd >= 0) {
+        if (ownTail.size <= INT32_MAX) return static_cast<int32_t>(ownTail.size);
+        fail();
+        return 0;
+    }
     struct stat info;
     if (file.handle < 0 || fstat(file.handle, &info) != 0 || info.st_size > INT32_MAX) {
         fail();
@@ -171,6 +225,10 @@ int32_t fileSize(ByteFile& file) {
 }
 
 void seekTo(ByteFile& file, int32_t position) {
+    if (file.handle >= 0 && file.handle == ownTail.fd && position >= 0) {
+        ownTail.position = position;
+        return;
+    }
     if (file.handle < 0 || position < 0 || lseek(file.handle, position, SEEK_SET) < 0) fail();
 }
 
@@ -178,6 +236,7 @@ void seekTo(ByteFile& file, int32_t position) {
 
 void deleteFile(const FileName& dosName) {
     char host[posix::hostPathCapacity];
+    posix::entriesMayHaveChanged();
     if (!hostPath(dosName, host) || unlink(host) != 0) fail();
 }
 
@@ -213,6 +272,7 @@ void replaceFile(const FileName& from, const FileName& to) {
     char fromHost[posix::hostPathCapacity];
     char toHost[posix::hostPathCapacity];
     if (!hostPath(from, fromHost) || !hostPath(to, toHost)) return fail();
+    posix::entriesMayHaveChanged();
     if (exchangeAndRemove(fromHost, toHost)) return;
     if (rename(fromHost, toHost) != 0) fail();
 }
@@ -228,8 +288,10 @@ void copyFile(const FileName& from, const FileName& to) {
     struct stat info;
     int out = -1;
     int error = EIO;
+    posix::entriesMayHaveChanged();
+    struct stat outInfo;
     if (fstat(in, &info) == 0 && S_ISREG(info.st_mode)) {
-        out = openWithoutBlocking(toHost, O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW);
+        out = openWithoutBlocking(toHost, O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW, outInfo);
         if (out < 0) error = errno;
     }
     bool copied = out >= 0;

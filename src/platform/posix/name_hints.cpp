@@ -11,6 +11,7 @@
 
 #include <sys/stat.h>
 
+#include <cstdio>
 #include <cstring>
 
 namespace platform::posix {
@@ -154,6 +155,32 @@ void appendAdviceFor(LongText& advice, const HostReading& r) {
     else appendMappingAdvice(advice, r.path, directoryLength(r));
 }
 
+// A name that matches several entries differing only in case, none of them
+// spelled as the name is, stands for none of them: which, and where.
+bool describeSeveralEntries(const char* name, int length, const char* what, LongText& message) {
+    SeveralEntries several;
+    if (!severalEntriesOf(name, length, several)) return false;
+    char more[40];
+    std::snprintf(more, sizeof more, " and %d more", several.count - several.shown);
+    MessagePiece pieces[16];
+    int count = 0;
+    pieces[count++] = {name, length, true};
+    pieces[count++] = fixedPiece(what);
+    pieces[count++] = fixedPiece(": it matches ");
+    for (int k = 0; k < several.shown; ++k) {
+        if (k > 0) pieces[count++] = fixedPiece(k + 1 < several.shown || several.count > several.shown ? ", " : " and ");
+        pieces[count++] = fixedPiece(several.names[k]);
+    }
+    if (several.count > several.shown) pieces[count++] = fixedPiece(more);
+    pieces[count++] = fixedPiece(" in \"");
+    pieces[count++] = pathPiece(several.directory);
+    pieces[count++] = fixedPiece(several.count > 2 ? "\", and none is spelled so" : "\", and neither is spelled so");
+    pieces[count++] = fixedPiece("; name the one meant as it is spelled");
+    message.clear();
+    appendPieces(message, pieces, count);
+    return true;
+}
+
 }  // namespace
 
 void appendShellWord(LongText& text, const char* word, int length) {
@@ -203,6 +230,7 @@ namespace platform {
 
 bool explainUnreachableName(const char* name, int length, const char* what, LongText& message) {
     if (length <= 0 || std::memchr(name, '\0', static_cast<size_t>(length))) return false;
+    if (posix::describeSeveralEntries(name, length, what, message)) return true;
     posix::HostReading reading;
     if (!posix::readAsHostPath(name, length, reading)) return false;
     // Any other name stands for the host path it reads as.

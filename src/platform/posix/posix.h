@@ -4,6 +4,8 @@
 #pragma once
 
 #include <signal.h>
+#include <sys/stat.h>
+#include <sys/types.h>
 
 #include "base/text.h"
 
@@ -26,6 +28,54 @@ bool hostPathOf(const char* dosName, int length, char* hostPath, int capacity);
 // cannot be resolved.
 bool resolvedDirectory(const char* host, char* directory, const char** last);
 
+// Forgets the entries of directories listed so far, and which files names
+// were found to be, which the run has changed, or a program it started may
+// have: the next lookup that needs them looks again. What names were found to
+// stand for is kept.
+void entriesMayHaveChanged();
+
+// Where a name stands for several entries of a host directory that differ
+// only in case, none spelled as the name is: that directory and the entries,
+// the first few in byte order.
+struct SeveralEntries {
+    char directory[hostPathCapacity];
+    int count;                  // of all that match
+    int shown;                  // of those in names
+    char names[4][256];
+};
+// Whether the DOS name stands for several entries so, somewhere on its way;
+// then hostPathOf gives it no host path.
+bool severalEntriesOf(const char* dosName, int length, SeveralEntries& found);
+
+// ---- Routes to host directories (directory_routes.cpp) -----------------------
+
+// The user the program runs as (its effective user), asked of the system once.
+uid_t userId();
+
+// The first thing on the way to a directory that another user could change:
+// a directory in which a name is looked up, or a link that is followed.
+enum class Hazard { None, Directory, Link };
+struct Route {
+    char resolved[hostPathCapacity];    // every link resolved; "/" for the root
+    uid_t owner;                        // of the directory reached
+    mode_t mode;
+    Hazard hazard;
+    char hazardPath[hostPathCapacity];  // the directory or the link
+    const char* why;                    // for a directory: " belongs to another user", ...
+    uid_t linkOwner;                    // for a link
+};
+// The route to an existing directory, given by its absolute host path; null
+// when it leads to no directory. Followed once a run, kept until the next
+// start (forgetRoutes).
+const Route* routeTo(const char* directory);
+// The route to a drive's directory as ZAV_DRIVES names it (relative to the
+// current directory unless absolute), kept under its resolved path, on which
+// every name of the drive is built: what was found on the way holds for them.
+const Route* routeOfDrive(const char* directory);
+void forgetRoutes();
+// Appends the user's name and number ("ann (uid 1000)"), or the number alone.
+void appendOwner(LongText& text, uid_t owner);
+
 // The DOS name of an absolute host path: the drive whose directory holds it
 // (the longest such prefix), a colon, a backslash, the rest with "/" turned into
 // "\" and a to z upper-cased. False when no drive holds it or it does not fit.
@@ -33,8 +83,10 @@ bool resolvedDirectory(const char* host, char* directory, const char** last);
 bool dosNameOf(const char* hostPath, char* out, int capacity);
 
 // Gives the open file the rights of a work file: read and write for the user,
-// none for anybody else. False when it could not, the rights left as they were.
+// none for anybody else. False when it could not, the rights left as they were;
+// given what fstat said of it, it does not ask again.
 [[nodiscard]] bool makeUsersAlone(int fd);
+[[nodiscard]] bool makeUsersAlone(int fd, const struct stat& info);
 
 // The drives in force, in the order they were named: the letter and the host
 // directory (canonical, without a trailing "/"; empty for the host root) of

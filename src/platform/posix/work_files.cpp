@@ -48,110 +48,57 @@ bool hostAndDirectoryOf(const FileName& dosName, char* hostPath, char (&director
            posix::resolvedDirectory(hostPath, directory, nullptr);
 }
 
-// Whether another user can change what names a directory holds: one that is
-// not the user's or root's, or that others may write, unless it is root's and
-// sticky (as /tmp), where no one else may rename or remove what is the user's.
-const char* changeableByOthers(const struct stat& info) {
-    if (info.st_uid != geteuid() && info.st_uid != 0) return " belongs to another user";
-    if ((info.st_mode & (S_IWGRP | S_IWOTH)) == 0) return nullptr;
-    if (info.st_uid == 0 && (info.st_mode & S_ISVTX) != 0) return nullptr;
-    return " is writable by other users";
+// What another user could change on the way to the work file's directory:
+// whatever the checks find there could be swapped for something else before
+// the compiler's redirection opens the file by its path. Where nothing on the
+// way can be changed by anyone but the user and root, the path leads where it
+// led when checked. True, with the problem, when something can.
+bool routeProblem(const posix::Route& route, const FileName& dosName, LongText& problem) {
+    if (route.hazard == posix::Hazard::None) return false;
+    if (route.hazard == posix::Hazard::Directory) {
+        host::describeRefusedAncestor(problem, "Directory", route.hazardPath, dosName, route.why);
+        return true;
+    }
+    host::describeRefusedAncestor(problem, "Link", route.hazardPath, dosName, " belongs to ");
+    posix::appendOwner(problem, route.linkOwner);
+    problem.append(", who may put another in its place; name the directory it leads to instead");
+    return true;
 }
 
-// The route to a work file's directory, followed the way the system follows
-// it, name by name and through every link: each directory a name is looked up
-// in must be one that no one else can change, or another user could swap a
-// directory on the way between the checks and the opening of the work file,
-// which the compiler's redirection opens by its path. The last directory is
-// checked more strictly by the caller. False when the route holds; else true,
-// with the refused directory and why, or with a null why when the route
-// cannot be followed.
-bool routeProblem(const char* hostPath, char (&refused)[host::directoryCapacity], const char*& why) {
-    why = nullptr;
-    char rest[2 * host::directoryCapacity];   // the names still to follow
-    char reached[host::directoryCapacity];    // the real directory reached so far; empty: the root
-    const char* slash = std::strrchr(hostPath, '/');
-    size_t restLength = static_cast<size_t>(slash - hostPath);
-    if (restLength >= sizeof rest) return true;
-    std::memcpy(rest, hostPath, restLength);
-    rest[restLength] = '\0';
-    size_t reachedLength = 0;
-    reached[0] = '\0';
-    int links = 0;
-    size_t at = 0;
-    while (true) {
-        while (rest[at] == '/') ++at;
-        if (rest[at] == '\0') return false;
-        size_t start = at;
-        while (rest[at] != '\0' && rest[at] != '/') ++at;
-        size_t length = at - start;
-        if (length == 1 && rest[start] == '.') continue;
-        if (length == 2 && rest[start] == '.' && rest[start + 1] == '.') {
-            while (reachedLength > 0 && reached[--reachedLength] != '/') {
-            }
-            reached[reachedLength] = '\0';
-            continue;
-        }
-        // The directory the name is looked up in.
-        struct stat info;
-        const char* directory = reachedLength == 0 ? "/" : reached;
-        if (lstat(directory, &info) != 0) return true;
-        if ((why = changeableByOthers(info))) {
-            std::strcpy(refused, directory);
-            return true;
-        }
-        if (reachedLength + 1 + length >= sizeof reached) return true;
-        reached[reachedLength] = '/';
-        std::memcpy(reached + reachedLength + 1, rest + start, length);
-        reached[reachedLength + 1 + length] = '\0';
-        if (lstat(reached, &info) != 0) return true;
-        if (!S_ISLNK(info.st_mode)) {
-            reachedLength += 1 + length;
-            continue;
-        }
-        // A link: its target takes its place in what is still to follow.
-        char target[host::directoryCapacity];
-        ssize_t targetLength = readlink(reached, target, sizeof target);
-        reached[reachedLength] = '\0';
-        size_t left = std::strlen(rest + at);
-        if (++links > 40 || targetLength <= 0 || static_cast<size_t>(targetLength) + left + 1 > sizeof rest)
-            return true;
-        std::memmove(rest + targetLength, rest + at, left + 1);
-        std::memcpy(rest, target, static_cast<size_t>(targetLength));
-        at = 0;
-        if (target[0] == '/') {
-            reachedLength = 0;
-            reached[0] = '\0';
-        }
-    }
+// The route to the directory that the host path's file goes into; null when
+// it leads to no directory, which is then described.
+const posix::Route* directoryRoute(char* hostPath, const FileName& dosName, LongText& problem) {
+    char* slash = std::strrchr(hostPath, '/');
+    *slash = '\0';
+    const char* directory = slash == hostPath ? "/" : hostPath;
+    const posix::Route* route = posix::routeTo(directory);
+    struct stat info;
+    char resolved[PATH_MAX > posix::hostPathCapacity ? PATH_MAX : posix::hostPathCapacity];
+    if (!route && stat(directory, &info) == 0 && !S_ISDIR(info.st_mode) && realpath(directory, resolved))
+        host::describeRefusedPlace(problem, "Directory", resolved, dosName, " is not a directory");
+    else if (!route)
+        host::describeMissingDirectory(problem, dosName);
+    *slash = '/';
+    return route;
 }
 
 }  // namespace
 
 bool workFileProblem(const FileName& dosName, LongText& problem) {
     char hostPath[posix::hostPathCapacity];
-    char directory[host::directoryCapacity];
-    if (!hostAndDirectoryOf(dosName, hostPath, directory)) {
+    if (!posix::hostPathOf(dosName.data(), dosName.size(), hostPath, sizeof hostPath)) {
         host::describeMissingDirectory(problem, dosName);
         return true;
     }
-    char refused[host::directoryCapacity];
-    const char* why = nullptr;
-    if (routeProblem(hostPath, refused, why)) {
-        if (why) host::describeRefusedAncestor(problem, refused, dosName, why);
-        else host::describeMissingDirectory(problem, dosName);
-        return true;
-    }
-    struct stat info;
-    if (stat(directory, &info) != 0 || !S_ISDIR(info.st_mode)) {
-        host::describeRefusedPlace(problem, "Directory", directory, dosName, " is not a directory");
-        return true;
-    }
-    if (info.st_uid != geteuid()) {
+    const posix::Route* route = directoryRoute(hostPath, dosName, problem);
+    if (!route) return true;
+    if (routeProblem(*route, dosName, problem)) return true;
+    const char* directory = route->resolved;
+    if (route->owner != posix::userId()) {
         host::describeRefusedPlace(problem, "Directory", directory, dosName, " belongs to another user");
         return true;
     }
-    if ((info.st_mode & (S_IWGRP | S_IWOTH)) != 0) {
+    if ((route->mode & (S_IWGRP | S_IWOTH)) != 0) {
         host::describeRefusedPlace(problem, "Directory", directory, dosName, " is writable by other users");
         return true;
     }
@@ -159,11 +106,12 @@ bool workFileProblem(const FileName& dosName, LongText& problem) {
         host::describeRefusedPlace(problem, "File", hostPath, dosName, " is the lock of its directory");
         return true;
     }
+    struct stat info;
     if (lstat(hostPath, &info) != 0) return false;   // free: it is created when written
-    why = nullptr;
+    const char* why = nullptr;
     if (S_ISLNK(info.st_mode)) why = " is a symbolic link";
     else if (!S_ISREG(info.st_mode)) why = " is not a plain file";
-    else if (info.st_uid != geteuid()) why = " belongs to another user";
+    else if (info.st_uid != posix::userId()) why = " belongs to another user";
     else if (info.st_nlink != 1) why = " has another name (a hard link)";
     // Whoever may write it may have it open still, and write into this run's
     // files after any change of its rights.
@@ -183,6 +131,7 @@ bool keepPrivate(const FileName& dosName) {
     }
     if ((info.st_mode & (S_IXGRP | S_IXOTH)) == 0) return false;
     // The old file is gone: one that is there now was put there by someone else.
+    posix::entriesMayHaveChanged();
     int fd = open(hostPath, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0600);
     if (fd < 0) {
         host::noteIoFailure();
@@ -202,6 +151,10 @@ namespace platform::posix {
 bool makeUsersAlone(int fd) {
     struct stat info;
     if (fstat(fd, &info) != 0) return false;
+    return makeUsersAlone(fd, info);
+}
+
+bool makeUsersAlone(int fd, const struct stat& info) {
     mode_t wanted = (info.st_mode & 07700) | S_IRUSR | S_IWUSR;
     return (info.st_mode & 07777) == wanted || fchmod(fd, wanted) == 0;
 }
@@ -249,6 +202,7 @@ DirectoryLock lockDirectory(const char* directory, bool wait, intptr_t& handle) 
     while (true) {
         // Not closed on exec: the compiler and the macro compiler hold the
         // lock with the run.
+        posix::entriesMayHaveChanged();
         int fd = open(path, O_RDONLY | O_CREAT | O_NOFOLLOW | O_NOCTTY, 0600);
         if (fd < 0) return DirectoryLock::None;
         struct stat info;
@@ -291,6 +245,7 @@ void unlockDirectory(const char* directory, intptr_t handle) {
     char path[directoryCapacity + sizeof lockName];
     // Removed while it is held, so that nobody takes the removed file; one put
     // in its place by someone else stays.
+    posix::entriesMayHaveChanged();
     if (lockPathOf(directory, path) && stillNamed(fd, path)) unlink(path);
     close(fd);
 }
