@@ -8,8 +8,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <pwd.h>
+
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -220,6 +223,101 @@ TEST_F(WorkFilePlaces, WhatAnotherUserPlantsIsNeverWrittenThrough) {
     Result r = compile({}, "shared/mine");
     EXPECT_EQ(r.exitCode, 1) << r.out;
     EXPECT_TRUE(tree.exists("compiled"));
+}
+
+// A link on the way to a work file, followed as the system follows it, that
+// another user owns where they may remove it (a sticky directory they may
+// write: a group's of mode 1775, where the kernel's protection of links in
+// sticky directories does not reach) could be swapped, after the checks, for
+// one that leads into their own directory. The run is refused, and the Error
+// names the link and its owner.
+TEST_F(WorkFilePlaces, ALinkAnotherUserCouldReplaceOnTheWayIsRefused) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root to act as another user";
+    if (!zavtest::fileExists("/usr/bin/setpriv")) GTEST_SKIP() << "needs setpriv";
+    ::chmod(tree.root().c_str(), 0711);
+    tree.makeDirectory("group/mine");
+    ASSERT_EQ(::chown(tree.path("group").c_str(), 0, 65534), 0);
+    ASSERT_EQ(::chmod(tree.path("group").c_str(), 01775), 0);
+    ::chmod(tree.path("group/mine").c_str(), 0700);
+    const std::string mine = tree.path("group/mine");
+    const std::string line = "setpriv --reuid=65534 --regid=65534 --clear-groups ln -s '" + mine + "' '" +
+                             tree.path("group/THEIRS") + "'";
+    ASSERT_EQ(std::system(line.c_str()), 0) << line;
+    ASSERT_EQ(::symlink(mine.c_str(), tree.path("group/OURS").c_str()), 0);
+    // Theirs too, but where they may not remove it.
+    tree.makeDirectory("closed");
+    ASSERT_EQ(::symlink(mine.c_str(), tree.path("closed/THEIRS").c_str()), 0);
+    ASSERT_EQ(::lchown(tree.path("closed/THEIRS").c_str(), 65534, 65534), 0);
+
+    const struct passwd* other = ::getpwuid(65534);
+    const std::string owner = other ? std::string(other->pw_name) + " (uid 65534)" : "uid 65534";
+    auto linkError = [&](const std::string& name) {
+        return errorLines("Link \"" + canonical(tree.path("group")) + "/THEIRS\" above " + name + " belongs to " +
+                              owner + ", who may put another in its place; name the directory it leads to instead",
+                          false);
+    };
+    const RefusedCompile cases[] = {
+        {"an error file named through their link", {"/OC:\\GROUP\\THEIRS\\ERR.LST"}, "e",
+         linkError("C:\\GROUP\\THEIRS\\ERR.LST")},
+        {"the work drive mapped through it", {}, "group/THEIRS", linkError("E:ERRORS.LST")},
+    };
+    for (const RefusedCompile& c : cases) expectRefused(c);
+
+    // TMP through it, for the names that take its directory.
+    zavtest::Run spec;
+    spec.args = {"/P-", "/OERR.LST", "prog.pas"};
+    spec.drives = {{'C', tree.root()}, {'E', tree.path("e")}};
+    spec.env = {{"PATH", zavtest::programPath(tree)}, {"TMP", tree.path("group/THEIRS")}};
+    spec.cwd = tree.path("work");
+    Result r = zavtest::run(spec);
+    EXPECT_EQ(r.out, linkError("C:\\GROUP\\THEIRS\\ERR.LST"));
+    EXPECT_EQ(r.exitCode, 129);
+    expectNothingDone();
+
+    for (const char* way : {"C:\\GROUP\\OURS\\ERR.LST", "C:\\CLOSED\\THEIRS\\ERR.LST"}) {
+        SCOPED_TRACE(way);
+        tree.remove("compiled");
+        r = compile({std::string("/O") + way});
+        EXPECT_EQ(r.exitCode, 1) << r.out;
+        EXPECT_TRUE(tree.exists("compiled"));
+    }
+}
+
+// The way to a work directory is walked name by name, each name looked up in
+// the directory reached before it, and each directory once a run: what the
+// system is asked for a run grows with the depth of the work directory, not
+// with its square, as it did when every step named the whole way again (a
+// work directory 2,000 levels down took seconds). The names the system looks
+// up for the program are counted at two depths.
+TEST_F(WorkFilePlaces, TheWayToAWorkDirectoryCostsInProportionToItsDepth) {
+    auto namesLookedUp = [&](int depth, long& names) {
+        std::string relative = "deep" + std::to_string(depth);
+        tree.makeDirectory(relative);
+        for (int i = 0; i < depth; ++i) {
+            relative += "/d";
+            ASSERT_EQ(::mkdir(tree.path(relative).c_str(), i + 1 < depth ? 0755 : 0700), 0) << i;
+        }
+        zavtest::Run spec;
+        spec.args = {"/P-", "prog.pas"};
+        spec.drives = {{'C', tree.root()}, {'E', tree.path(relative)}};
+        spec.env = {{"PATH", zavtest::programPath(tree)}};
+        spec.cwd = tree.path("work");
+        spec.pathSteps = tree.path("steps");
+        tree.remove("steps");
+        Result r = zavtest::run(spec);
+        EXPECT_EQ(r.exitCode, 1) << r.out;
+        long calls = 0;
+        std::istringstream(tree.read("steps")) >> calls >> names;
+        EXPECT_GT(calls, 0);
+    };
+    long shallow = -1;
+    long deep = -1;
+    namesLookedUp(250, shallow);
+    namesLookedUp(1250, deep);
+    // A level more costs each call that names a work file one name more, and
+    // the walk one: a few dozen, where naming every step's whole way cost
+    // thousands at these depths.
+    EXPECT_LT((deep - shallow) / 1000, 150) << shallow << " names at 250 levels, " << deep << " at 1250";
 }
 
 // The lock that runs sharing the directory take turns under is a file of its

@@ -31,11 +31,19 @@ std::map<std::string, std::string> environmentOf(const Run& spec) {
             mapping += (mapping.empty() ? "" : ";") + std::string(1, letter) + "=" + hostDir;
         env["ZAV_DRIVES"] = mapping;
     }
+    std::string preload;
     if (!spec.faults.empty() || !spec.consoleLog.empty()) {
-        env["LD_PRELOAD"] = ZAV_FAULT_SHIM;
+        preload = ZAV_FAULT_SHIM;
         env["ZAV_FAULT"] = spec.faults;
         env["ZAV_FAULT_LOG"] = spec.faultLog;
         if (!spec.consoleLog.empty()) env["ZAV_CONSOLE_LOG"] = spec.consoleLog;
+    }
+    if (!spec.pathSteps.empty()) {
+        preload += (preload.empty() ? "" : ":") + std::string(ZAV_PATH_STEPS_SHIM);
+        env["ZAV_PATH_STEPS"] = spec.pathSteps;
+    }
+    if (!preload.empty()) {
+        env["LD_PRELOAD"] = preload;
         // A sanitized program wants its runtime first among the loaded libraries.
         env["ASAN_OPTIONS"] = "verify_asan_link_order=0";
     }

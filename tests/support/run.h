@@ -1,7 +1,8 @@
 // Test support: running the built program as a user would, in a directory of
 // the test's choosing, with its drives mapped onto host directories, and with
 // the options some tests need: a kind of standard input, a deadline, and the
-// fault library loaded to make chosen file operations fail.
+// fault library loaded to make chosen file operations fail, or the counter of
+// the names the system looks up for the program.
 #pragma once
 
 #include <map>
@@ -42,6 +43,9 @@ struct Run {
     // A file that receives the byte count of each write to standard output,
     // one a line (through the same library, loaded for it).
     std::string consoleLog;
+    // A file that receives "CALLS STEPS" when the program ends: the calls that
+    // named a path, and the names in those paths (support/path_steps_shim.cpp).
+    std::string pathSteps;
 };
 
 struct Result {

@@ -80,8 +80,8 @@ TEST_F(DrivesTest, TurnsDosNamesIntoHostPaths) {
         const char* dosName;
         std::string host;
     } cases[] = {
-        {"C:\\WORK\\SRC\\FOO.C", r + "/Work/Src/Foo.c"},      // first in byte order
-        {"foo.c", r + "/Work/Src/Foo.c"},
+        {"C:\\WORK\\SRC\\FOO.C", "<none>"},                   // several, none spelled so
+        {"foo.c", "<none>"},
         {"C:\\WORK\\SRC\\EXACT.C", r + "/Work/Src/EXACT.C"},  // exact spelling wins
         {"C:\\work\\src\\exact.c", r + "/Work/Src/exact.c"},
         {"C:\\Work\\New\\File.Txt", r + "/Work/New/File.Txt"},  // missing keeps its spelling
@@ -95,6 +95,17 @@ TEST_F(DrivesTest, TurnsDosNamesIntoHostPaths) {
         {"D:\\X", "<none>"},
     };
     for (const Case& c : cases) EXPECT_EQ(host(c.dosName), c.host) << "name: " << c.dosName;
+
+    // The entries that a name cannot tell apart, and where.
+    platform::posix::SeveralEntries several;
+    ASSERT_TRUE(platform::posix::severalEntriesOf("foo.c", 5, several));
+    EXPECT_EQ(std::string(several.directory), r + "/Work/Src");
+    ASSERT_EQ(several.count, 2);
+    ASSERT_EQ(several.shown, 2);
+    EXPECT_EQ(std::string(several.names[0]), "Foo.c");
+    EXPECT_EQ(std::string(several.names[1]), "fOO.c");
+    EXPECT_FALSE(platform::posix::severalEntriesOf("exact.c", 7, several));
+    EXPECT_FALSE(platform::posix::severalEntriesOf("none.c", 6, several));
 
     // A NUL inside a name must not cut it short onto another file.
     std::string withNul("C:\\BIN\\ZAV\0X", 12);
@@ -112,7 +123,46 @@ TEST_F(DrivesTest, CurrentDirectoryKeepsItsHostSpelling) {
     mapDrives("C=" + tree.root(), "Src");
     EXPECT_EQ(expand("a.c"), "C:\\SRC\\A.C");
     EXPECT_EQ(host("a.c"), root() + "/Src/a.c");
-    EXPECT_EQ(host("C:\\SRC\\A.C"), root() + "/Src/A.C");
+    EXPECT_EQ(host("C:\\SRC\\B.C"), root() + "/Src/B.C");
+}
+
+// The names inside the program are upper-cased, but each stands for the entry
+// spelled as it was typed, or as the host gave it; of entries that differ only
+// in case, the upper-cased one is no better than any other.
+TEST_F(DrivesTest, ANameStandsForTheEntrySpelledAsItWasTyped) {
+    for (const char* name : {"Work/prog.c", "Work/PROG.C", "Work/two.c", "Work/TWO.C", "Work/Two.C", "Work/tmp/vv/x",
+                             "Work/tmp/VV/x", "Work/sub/a", "Work/SUB/a", "Work/only.c"})
+        tree.write(name, "");
+    std::string w = root() + "/Work";
+    struct Case {
+        const char* typed;
+        const char* guessed;       // the extension a guess adds to what was typed
+        std::string host;          // of the name the program then holds
+    } cases[] = {
+        {"prog.c", "", w + "/prog.c"},
+        {"PROG.C", "", w + "/PROG.C"},
+        {"Two.C", "", w + "/Two.C"},
+        {"two.c", "", w + "/two.c"},
+        {"prog", ".C", "<none>"},  // prog.C, which prog.c and PROG.C both differ from
+        {"sub\\a", "", w + "/sub/a"},
+        {"ONLY", ".C", w + "/only.c"},   // the one entry of that name, whatever its case
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        mapDrives("C=" + tree.root(), "Work");
+        EXPECT_EQ(host(expand(c.typed) + c.guessed), c.host);
+    }
+
+    // What the host gives keeps the host's spelling: TMP names /tmp/vv, not the
+    // TMP\VV that its DOS name might read as.
+    setenv("TMP", tree.path("Work/tmp/vv").c_str(), 1);
+    startPlatform({"zav"});
+    EXPECT_EQ(environment("TMP"), "C:\\WORK\\TMP\\VV");
+    EXPECT_EQ(host("C:\\WORK\\TMP\\VV\\X"), w + "/tmp/vv/x");
+    setenv("TMP", tree.path("Work/tmp/VV").c_str(), 1);
+    startPlatform({"zav"});
+    EXPECT_EQ(environment("TMP"), "C:\\WORK\\TMP\\VV");
+    EXPECT_EQ(host("C:\\WORK\\TMP\\VV\\X"), w + "/tmp/VV/x");
 }
 
 TEST_F(DrivesTest, GivesHostPathsOfTheEnvironmentAsDosNames) {
