@@ -37,6 +37,9 @@ platform::ChildEnd runCommandLine(const CommandText& command, const platform::In
         text.append(platform::valueReadAsCodePlace);
         reportMessage(MessageKind::Error, text);
         break;
+    case platform::StartResult::SeveralEntries:
+        if (platform::explainRefusedName(text)) reportMessage(MessageKind::Error, text);
+        break;
     }
     return end;
 }

@@ -388,8 +388,10 @@ struct InsertedValues {
 // longer than the interpreter takes (not started); the command names a drive
 // that does not exist (not started; `named` is the letter); a value stands
 // where the interpreter would read it as code, not as data (not started, POSIX
-// and Windows; `named` is the variable's selector).
-enum class StartResult { Ended, OutOfMemory, Failed, TooLong, NoSuchDrive, ValueReadAsCode };
+// and Windows; `named` is the variable's selector); the command names a file
+// that several entries answer to, none spelled as it is (not started, POSIX
+// only; explainRefusedName tells of it).
+enum class StartResult { Ended, OutOfMemory, Failed, TooLong, NoSuchDrive, ValueReadAsCode, SeveralEntries };
 // Only the POSIX shell and cmd.exe are handed values to quote, so only there
 // can one be refused; the Error says "Command line puts $X" and then where.
 #if defined(ZAV_MSDOS)
@@ -421,6 +423,15 @@ struct ChildEnd {
 
 // Runs the command through the command interpreter and waits for it to end.
 ChildEnd runInterpreter(const CommandText& command, const InsertedValues* inserted);
+
+// The Error for the name that kept the last command from starting with
+// SeveralEntries: the name and the entries that answer to it. False where no
+// command is ever kept from starting so.
+#if defined(ZAV_MSDOS) || defined(_WIN32)
+inline bool explainRefusedName(LongText&) { return false; }
+#else
+bool explainRefusedName(LongText& message);
+#endif
 
 // ---- Interruption ---------------------------------------------------------
 

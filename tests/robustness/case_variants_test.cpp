@@ -100,6 +100,9 @@ TEST_F(CaseVariants, EntriesNoneSpelledAsTypedAreAnError) {
     for (const char* name : {"shared/PROG.PAS", "shared/prog.pas", "shared/BUILD.DAT", "shared/build.dat",
                              "shared/ONE.PAS", "shared/One.pas", "shared/one.PAS", "e/ERR.LST", "e/err.lst"})
         tree.write(name, ".PAS theirs >$O\n");
+    tree.write("shared/word.dat", ".PAS theirs -d E:Classes >$O\n");
+    tree.makeDirectory("e/CLASSES");
+    tree.makeDirectory("e/classes");
     struct Case {
         const char* what;
         std::vector<std::string> args;
@@ -114,6 +117,9 @@ TEST_F(CaseVariants, EntriesNoneSpelledAsTypedAreAnError) {
          several("Build.dat", " cannot be found", "BUILD.DAT and build.dat", shared)},
         {"the error file", {"/OE:Err.lst", "ONE.PAS"},
          several("E:Err.lst", " cannot be written", "ERR.LST and err.lst", work)},
+        {"a name in the configuration's command line", {"/Rword.dat", "ONE.PAS"},
+         "ZAV:  Reading configuration from C:\\SHARED\\WORD.DAT\ntheirs -d E:Classes >E:ERRORS.LST\n\n" +
+             several("E:Classes", " in the command line stands for no file", "CLASSES and classes", work)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

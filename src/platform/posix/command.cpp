@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 
 #include "platform/platform.h"
 #include "platform/posix/posix.h"
@@ -26,6 +27,14 @@ namespace {
 // The whole command, every value turned into a quoted host path, fits with room
 // to spare; a text that does not fit is not started at all.
 char shellText[16 * 1024];
+
+// The name that kept the last command from starting, for explainRefusedName.
+char refusedName[256];
+
+bool matchesSeveral(const char* dosName, int length) {
+    posix::SeveralEntries several;
+    return posix::severalEntriesOf(dosName, length, several);
+}
 
 StartResult resultOf(int error) {
     if (error == 0) return StartResult::Ended;
@@ -111,7 +120,7 @@ int spawnAndWait(const char* interpreter, char* text, const HeldSignals& held, C
 
 ChildEnd runInterpreter(const CommandText& command, const InsertedValues* inserted) {
     ChildEnd end{StartResult::Failed, '\0', false, 0, 0};
-    posix::DriveLookup drives{driveExists, posix::hostPathOf};
+    posix::DriveLookup drives{driveExists, posix::hostPathOf, matchesSeveral};
     posix::ShellTextProblem problem;
     int length = posix::buildShellText(command.data(), command.size(), inserted, drives, shellText,
                                        static_cast<int>(sizeof shellText) - 1, &problem);
@@ -120,6 +129,10 @@ ChildEnd runInterpreter(const CommandText& command, const InsertedValues* insert
         if (problem.why == posix::ShellRefusal::NoSuchDrive) end.start = StartResult::NoSuchDrive;
         if (problem.why == posix::ShellRefusal::ValueReadAsCode) end.start = StartResult::ValueReadAsCode;
         if (problem.why == posix::ShellRefusal::DoesNotFit) end.start = StartResult::TooLong;
+        if (problem.why == posix::ShellRefusal::SeveralEntries) {
+            end.start = StartResult::SeveralEntries;
+            std::strcpy(refusedName, problem.name);
+        }
         return end;
     }
     shellText[length] = '\0';
@@ -135,6 +148,16 @@ ChildEnd runInterpreter(const CommandText& command, const InsertedValues* insert
     posix::entriesMayHaveChanged();
     end.start = resultOf(error);
     return end;
+}
+
+bool explainRefusedName(LongText& message) {
+    constexpr char what[] = " in the command line stands for no file";
+    int length = static_cast<int>(std::strlen(refusedName));
+    // The entries may have changed since; the command was not run either way.
+    if (explainUnreachableName(refusedName, length, what, message)) return true;
+    message.assign(refusedName, length);
+    message.append(what);
+    return true;
 }
 
 }  // namespace platform

@@ -129,7 +129,7 @@ bool follow(Walk& w, const char* names) {
         size_t start = at;
         while (rest[at] != '\0' && rest[at] != '/') ++at;
         size_t length = at - start;
-        char name[hostPathCapacity];
+        char name[256];   // the longest name a host directory holds, and its NUL
         if (length >= sizeof name) return false;
         std::memcpy(name, rest + start, length);
         name[length] = '\0';
@@ -175,12 +175,12 @@ bool follow(Walk& w, const char* names) {
 
 // The routes followed this run, each under the path it was asked for.
 struct KeptRoute {
-    bool used;
     char key[hostPathCapacity];
     Route route;
 };
 constexpr int keptCount = 8;
 KeptRoute kept[keptCount];
+int keptUsed = 0;   // only these are ever touched
 int nextKept = 0;
 
 // The path as a key: without the "/" at its end, "/" for the root.
@@ -194,8 +194,8 @@ bool keyOf(const char* path, char (&key)[hostPathCapacity]) {
 }
 
 KeptRoute* keptUnder(const char* key) {
-    for (KeptRoute& k : kept)
-        if (k.used && std::strcmp(k.key, key) == 0) return &k;
+    for (int i = 0; i < keptUsed; ++i)
+        if (std::strcmp(kept[i].key, key) == 0) return &kept[i];
     return nullptr;
 }
 
@@ -203,8 +203,8 @@ KeptRoute* keptUnder(const char* key) {
 const KeptRoute* keptAbove(const char* key) {
     const KeptRoute* best = nullptr;
     size_t bestLength = 0;
-    for (const KeptRoute& k : kept) {
-        if (!k.used) continue;
+    for (int i = 0; i < keptUsed; ++i) {
+        const KeptRoute& k = kept[i];
         size_t length = std::strlen(k.key);
         if (length <= bestLength || std::strncmp(k.key, key, length) != 0) continue;
         if (key[length] != '/' && !(length == 1 && k.key[0] == '/')) continue;
@@ -214,13 +214,18 @@ const KeptRoute* keptAbove(const char* key) {
     return best;
 }
 
-KeptRoute& newKept(const char* key) {
+// The next place to keep a route in, the oldest giving way, with the key.
+KeptRoute& newKept(const char* key, const Route& route) {
     KeptRoute& k = kept[nextKept];
     nextKept = (nextKept + 1) % keptCount;
+    if (keptUsed < keptCount) ++keptUsed;
     std::strcpy(k.key, key);
-    k.used = false;
+    k.route = route;
     return k;
 }
+
+// Where a route is followed before it is kept.
+Route walked;
 
 // Follows the path into the route; from a route kept above it where there is one.
 bool walkTo(const char* path, Route& route) {
@@ -266,12 +271,8 @@ const Route* routeTo(const char* directory) {
     char key[hostPathCapacity];
     if (directory[0] != '/' || !keyOf(directory, key)) return nullptr;
     if (const KeptRoute* k = keptUnder(key)) return &k->route;
-    Route route;
-    if (!walkTo(key, route)) return nullptr;
-    KeptRoute& k = newKept(key);
-    k.route = route;
-    k.used = true;
-    return &k.route;
+    if (!walkTo(key, walked)) return nullptr;
+    return &newKept(key, walked).route;
 }
 
 const Route* routeOfDrive(const char* directory) {
@@ -285,20 +286,17 @@ const Route* routeOfDrive(const char* directory) {
     }
     char key[hostPathCapacity];
     if (!keyOf(path, key)) return nullptr;
-    Route route;
-    if (!walkTo(key, route)) return nullptr;
+    if (!walkTo(key, walked)) return nullptr;
     // Every name of the drive is built on the resolved path: what was found
     // on the way there is kept under it, unless another way found worse.
-    KeptRoute* k = keptUnder(route.resolved);
-    if (!k) k = &newKept(route.resolved);
-    else if (k->route.hazard != Hazard::None) return &k->route;
-    k->route = route;
-    k->used = true;
+    KeptRoute* k = keptUnder(walked.resolved);
+    if (!k) return &newKept(walked.resolved, walked).route;
+    if (k->route.hazard == Hazard::None) k->route = walked;
     return &k->route;
 }
 
 void forgetRoutes() {
-    for (KeptRoute& k : kept) k.used = false;
+    keptUsed = 0;
     nextKept = 0;
 }
 

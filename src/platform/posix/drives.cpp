@@ -26,12 +26,13 @@ constexpr int driveCount = 26;
 constexpr int dosWorkCapacity = hostPathCapacity + 512;
 
 struct Drive {
-    bool mapped;
     int length;                      // of dir; 0 for the host root
     char dir[hostPathCapacity];      // canonical, without a trailing "/"
 };
 
 Drive drives[driveCount];
+// Apart from the drives, so that a start looks at no drive it does not map.
+bool mapped[driveCount];
 char namingOrder[driveCount];        // letters in the order they were named
 int namedCount = 0;
 
@@ -57,7 +58,7 @@ Drive* driveOf(char letter) {
     letter = upcaseChar(letter);
     if (letter < 'A' || letter > 'Z') return nullptr;
     Drive& d = drives[letter - 'A'];
-    return d.mapped ? &d : nullptr;
+    return mapped[letter - 'A'] ? &d : nullptr;
 }
 
 void warn(const LongText& text) { reportNotice(false, text); }
@@ -74,7 +75,7 @@ bool mapDrive(char letter, const char* hostDir) {
     std::memcpy(d.dir, route->resolved, static_cast<size_t>(length));
     d.dir[length] = '\0';
     d.length = length;
-    d.mapped = true;
+    mapped[letter - 'A'] = true;
     namingOrder[namedCount++] = letter;
     return true;
 }
@@ -90,7 +91,7 @@ void parseMappingEntry(const char* entry, int length) {
         warn(text);
         return;
     }
-    if (drives[letter - 'A'].mapped) {
+    if (mapped[letter - 'A']) {
         text.assign("Drive ");
         text.append(letter);
         text.append(": named twice in ZAV_DRIVES, \"");
@@ -305,9 +306,12 @@ struct Spelling {
     char held[FileName::capacity + 1];
     char spelled[FileName::capacity + 1];
 };
+// A table that keeps the latest N, the oldest giving way; only the entries in
+// use are ever touched, so that a run that keeps few pays for few.
 template <int N>
 struct Spellings {
     Spelling items[N];
+    int used;
     int next;
 };
 // As typed; as the host gave them; as this run found them.
@@ -319,11 +323,14 @@ template <int N>
 void keepSpelling(Spellings<N>& table, const char* held, const char* spelled, int length) {
     if (length < 3 || length > FileName::capacity) return;
     Spelling* s = nullptr;
-    for (Spelling& kept : table.items)
+    for (int i = 0; i < table.used; ++i) {
+        Spelling& kept = table.items[i];
         if (kept.length == length && std::memcmp(kept.held, held, static_cast<size_t>(length)) == 0) s = &kept;
+    }
     if (!s) {
         s = &table.items[table.next];
         table.next = (table.next + 1) % N;
+        if (table.used < N) ++table.used;
     }
     s->length = length;
     std::memcpy(s->held, held, static_cast<size_t>(length));
@@ -354,37 +361,40 @@ bool starts(const Spelling& s, const char* dos, int n, bool typed) {
 template <int N>
 const Spelling* longestSpelling(const Spellings<N>& table, const char* dos, int n, bool typed,
                                 const Spelling* best = nullptr) {
-    for (const Spelling& s : table.items)
+    for (int i = 0; i < table.used; ++i) {
+        const Spelling& s = table.items[i];
         if (starts(s, dos, n, typed) && (!best || s.length > best->length)) best = &s;
+    }
     return best;
 }
 
 template <int N>
 void forgetSpellings(Spellings<N>& table) {
-    for (Spelling& s : table.items) s.length = 0;
+    table.used = 0;
     table.next = 0;
 }
 
 // The names of a directory's entries, each NUL-terminated, as listed once.
 struct Listing {
-    bool used;
     char directory[hostPathCapacity];
     int size;
     char names[16384];
 };
 constexpr int listingCount = 2;
 Listing listings[listingCount];
+int listingsUsed = 0;
 int nextListing = 0;
 
 // The directory's entries, listed now unless they were this run; null when
 // they cannot be listed or are too many to keep (then each lookup lists them).
 const Listing* listingOf(const char* directory) {
-    for (const Listing& l : listings)
-        if (l.used && std::strcmp(l.directory, directory) == 0) return &l;
+    for (int i = 0; i < listingsUsed; ++i)
+        if (std::strcmp(listings[i].directory, directory) == 0) return &listings[i];
+    if (std::strlen(directory) >= sizeof listings[0].directory) return nullptr;
     DIR* entries = opendir(directory);
     if (!entries) return nullptr;
     Listing& l = listings[nextListing];
-    l.used = false;
+    l.directory[0] = '\0';
     l.size = 0;
     bool whole = true;
     while (struct dirent* entry = readdir(entries)) {
@@ -399,8 +409,8 @@ const Listing* listingOf(const char* directory) {
     closedir(entries);
     if (!whole) return nullptr;
     std::strcpy(l.directory, directory);
-    l.used = true;
     nextListing = (nextListing + 1) % listingCount;
+    if (listingsUsed < listingCount) ++listingsUsed;
     return &l;
 }
 
@@ -408,28 +418,35 @@ const Listing* listingOf(const char* directory) {
 // Which file a host path names (following links), kept as the listings are:
 // the work files are compared with each other and with the source in pairs.
 struct Identity {
-    bool used;
     bool exists;
     dev_t device;
     ino_t inode;
+};
+struct KnownIdentity {
+    Identity identity;
     char path[hostPathCapacity];
 };
 constexpr int identityCount = 8;
-Identity identities[identityCount];
+KnownIdentity identities[identityCount];
+int identitiesUsed = 0;
 int nextIdentity = 0;
 
-const Identity& identityOf(const char* path) {
-    for (const Identity& i : identities)
-        if (i.used && std::strcmp(i.path, path) == 0) return i;
-    Identity& i = identities[nextIdentity];
-    nextIdentity = (nextIdentity + 1) % identityCount;
+Identity identityOf(const char* path) {
+    for (int k = 0; k < identitiesUsed; ++k)
+        if (std::strcmp(identities[k].path, path) == 0) return identities[k].identity;
     struct stat info;
-    i.exists = stat(path, &info) == 0;
-    i.device = i.exists ? info.st_dev : 0;
-    i.inode = i.exists ? info.st_ino : 0;
-    i.used = std::strlen(path) < sizeof i.path;
-    if (i.used) std::strcpy(i.path, path);
-    return i;
+    Identity found{stat(path, &info) == 0, 0, 0};
+    if (found.exists) {
+        found.device = info.st_dev;
+        found.inode = info.st_ino;
+    }
+    if (std::strlen(path) >= sizeof identities[0].path) return found;
+    KnownIdentity& kept = identities[nextIdentity];
+    nextIdentity = (nextIdentity + 1) % identityCount;
+    if (identitiesUsed < identityCount) ++identitiesUsed;
+    kept.identity = found;
+    std::strcpy(kept.path, path);
+    return found;
 }
 
 enum class Lookup { Found, Missing, Several };
@@ -588,9 +605,10 @@ bool lookUp(const char* dosName, int length, char* hostPath, int capacity, Sever
 }  // namespace
 
 void entriesMayHaveChanged() {
-    for (Listing& l : listings) l.used = false;
+    listingsUsed = 0;
     nextListing = 0;
-    for (Identity& i : identities) i.used = false;
+    identitiesUsed = 0;
+    nextIdentity = 0;
 }
 
 bool namedDrive(int index, char& letter, const char*& directory, int& length) {
@@ -615,7 +633,7 @@ void loadDrives() {
     forgetSpellings(givenNames);
     forgetSpellings(foundNames);
     entriesMayHaveChanged();
-    for (Drive& d : drives) d.mapped = false;
+    for (bool& m : mapped) m = false;
     namedCount = 0;
     const char* mapping = std::getenv("ZAV_DRIVES");
     if (mapping && *mapping) {
@@ -747,7 +765,7 @@ bool sameHostFile(const FileName& a, const FileName& b) {
         !posix::hostPathOf(b.data(), b.size(), hostB, sizeof hostB))
         return false;
     posix::Identity fileA = posix::identityOf(hostA);
-    const posix::Identity& fileB = posix::identityOf(hostB);
+    posix::Identity fileB = posix::identityOf(hostB);
     if (fileA.exists && fileB.exists) return fileA.device == fileB.device && fileA.inode == fileB.inode;
     // A name not yet created is the same as another in the same directory
     // when the two differ at most in the case of a to z: once one exists, the

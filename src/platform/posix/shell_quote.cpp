@@ -40,6 +40,7 @@ struct Reader {
     bool atShellWordStart;  // a '#' here starts a comment
     char missingDrive;      // a drive path named this letter, which no drive has
     char valueReadAsCode;   // the selector of a value that stands where the shell reads code
+    char several[256];      // a file name that several entries answer to; empty: none
 
     char hostPath[hostPathCapacity];
     char dosName[256];
@@ -120,13 +121,26 @@ void putQuoted(Reader& r, const char* s, int n) {
     if (r.place == Place::Bare) put(r, '\'');
 }
 
+// A file name that has no host path because several entries answer to it,
+// none spelled as it is: noted, the first, so that the command is not run on
+// a name that is neither of them.
+void noteIfSeveral(Reader& r, const char* name, int length) {
+    if (r.several[0] || !r.drives->matchesSeveral || !r.drives->matchesSeveral(name, length)) return;
+    int n = length < static_cast<int>(sizeof r.several) - 1 ? length : static_cast<int>(sizeof r.several) - 1;
+    std::memcpy(r.several, name, static_cast<size_t>(n));
+    r.several[n] = '\0';
+}
+
 // The text a value stands for on this host: a file name becomes the host path
 // it names; one whose drive does not exist is passed on as written.
 const char* hostTextOf(Reader& r, const InsertedValue& item, int length, int* textLength) {
     const char* raw = r.command + item.start;
     *textLength = length;
     if (!namesFile(item.variable)) return raw;
-    if (!r.drives->hostPathOf(raw, length, r.hostPath, hostPathCapacity)) return raw;
+    if (!r.drives->hostPathOf(raw, length, r.hostPath, hostPathCapacity)) {
+        noteIfSeveral(r, raw, length);
+        return raw;
+    }
     *textLength = static_cast<int>(strnlen(r.hostPath, hostPathCapacity));
     return r.hostPath;
 }
@@ -166,10 +180,12 @@ int putDriveWord(Reader& r, int pos) {
         if (endsDriveWord(r.command[pos]) || n == static_cast<int>(sizeof r.dosName)) break;
         r.dosName[n++] = r.command[pos++];
     }
-    if (r.drives->hostPathOf(r.dosName, n, r.hostPath, hostPathCapacity))
+    if (r.drives->hostPathOf(r.dosName, n, r.hostPath, hostPathCapacity)) {
         putQuoted(r, r.hostPath, static_cast<int>(strnlen(r.hostPath, hostPathCapacity)));
-    else
-        putQuoted(r, r.dosName, n);
+        return pos;
+    }
+    noteIfSeveral(r, r.dosName, n);
+    putQuoted(r, r.dosName, n);
     return pos;
 }
 
@@ -312,8 +328,11 @@ int putComment(Reader& r, int pos) {
 
 namespace {
 
-int refuse(ShellTextProblem* problem, ShellRefusal why, char named = '\0') {
-    if (problem) *problem = {why, named};
+int refuse(ShellTextProblem* problem, ShellRefusal why, char named = '\0', const char* name = "") {
+    if (!problem) return -1;
+    problem->why = why;
+    problem->named = named;
+    std::strcpy(problem->name, name);
     return -1;
 }
 
@@ -338,6 +357,7 @@ int buildShellText(const char* command, int length, const InsertedValues* insert
     r.atShellWordStart = true;
     r.missingDrive = '\0';
     r.valueReadAsCode = '\0';
+    r.several[0] = '\0';
 
     int pos = 0;
     while (pos < length) {
@@ -351,6 +371,7 @@ int buildShellText(const char* command, int length, const InsertedValues* insert
         if (r.overflow) return refuse(problem, ShellRefusal::DoesNotFit);
     }
     if (r.missingDrive != '\0') return refuse(problem, ShellRefusal::NoSuchDrive, r.missingDrive);
+    if (r.several[0]) return refuse(problem, ShellRefusal::SeveralEntries, '\0', r.several);
     // An argument of the host ends at a NUL byte: the text would not arrive whole.
     if (std::memchr(out, '\0', static_cast<size_t>(r.written))) return refuse(problem, ShellRefusal::HoldsNul);
     return r.written;

@@ -44,7 +44,7 @@ bool fakeHostPathOf(const char* dosName, int length, char* hostPath, int capacit
     return true;
 }
 
-const platform::posix::DriveLookup fakeDrives{fakeDriveExists, fakeHostPathOf};
+const platform::posix::DriveLookup fakeDrives{fakeDriveExists, fakeHostPathOf, nullptr};
 const std::string refused = "<refused>";
 
 std::string shellTextOf(const std::vector<Piece>& pieces, int capacity = 16384) {
