@@ -347,23 +347,36 @@ void keepHostSpelling(Spellings<64>& table, const char* dos, int length, const c
     keepSpelling(table, dos, spelled, length);
 }
 
-// Whether the kept name is the start of the name: whole components, or, for a
-// typed name without an extension, the name that a guessed one extends.
-bool starts(const Spelling& s, const char* dos, int n, bool typed) {
-    if (s.length == 0 || s.length > n || std::memcmp(s.held, dos, static_cast<size_t>(s.length)) != 0) return false;
-    if (s.length == n || dos[s.length] == '\\' || s.held[s.length - 1] == '\\') return true;
-    if (!typed || dos[s.length] != '.') return false;
+bool endsComponent(const char* name, int length, int at) { return at == length || name[at] == '\\'; }
+
+// How much of the name the kept one tells the spelling of: the longest start
+// of whole components that the two share (beyond the drive), or, for a name
+// typed without an extension, all of it where the name goes on with the one
+// a guess added.
+int sharedStart(const Spelling& s, const char* dos, int n, bool typed) {
+    int limit = s.length < n ? s.length : n;
+    int shared = 0;
+    for (int i = 0; i < limit && s.held[i] == dos[i]; ++i)
+        if (i + 1 > 3 && endsComponent(s.held, s.length, i + 1) && endsComponent(dos, n, i + 1)) shared = i + 1;
+    if (!typed || shared == s.length || s.length >= n || dos[s.length] != '.' ||
+        std::memcmp(s.held, dos, static_cast<size_t>(s.length)) != 0)
+        return shared;
     for (int i = s.length - 1; i >= 0 && s.held[i] != '\\'; --i)
-        if (s.held[i] == '.') return false;
-    return true;
+        if (s.held[i] == '.') return shared;
+    return s.length;
 }
 
+// The kept spelling that tells the most of the name, and how much (0: none);
+// no shorter than what `best` told already.
+struct Told {
+    const Spelling* spelling;
+    int length;
+};
 template <int N>
-const Spelling* longestSpelling(const Spellings<N>& table, const char* dos, int n, bool typed,
-                                const Spelling* best = nullptr) {
+Told longestSpelling(const Spellings<N>& table, const char* dos, int n, bool typed, Told best = {nullptr, 0}) {
     for (int i = 0; i < table.used; ++i) {
-        const Spelling& s = table.items[i];
-        if (starts(s, dos, n, typed) && (!best || s.length > best->length)) best = &s;
+        int length = sharedStart(table.items[i], dos, n, typed);
+        if (length > best.length) best = {&table.items[i], length};
     }
     return best;
 }
@@ -540,8 +553,8 @@ bool lookUp(const char* dosName, int length, char* hostPath, int capacity, Sever
     if (!expandDos(dosName, length, false, dos, sizeof dos, n)) return false;
     const Drive* drive = driveOf(dos[0]);
     if (!drive) return false;
-    if (const Spelling* typed = longestSpelling(typedNames, dos, n, true))
-        std::memcpy(dos, typed->spelled, static_cast<size_t>(typed->length));
+    Told typed = longestSpelling(typedNames, dos, n, true);
+    if (typed.spelling) std::memcpy(dos, typed.spelling->spelled, static_cast<size_t>(typed.length));
 
     // From the longest start whose host spelling is known.
     char host[hostPathCapacity];
@@ -553,11 +566,11 @@ bool lookUp(const char* dosName, int length, char* hostPath, int capacity, Sever
         h = currentHostLength;
         i = 3 + currentDosLength;
     }
-    const Spelling* known = longestSpelling(foundNames, dos, n, false, longestSpelling(givenNames, dos, n, false));
-    if (known && known->length > i && drive->length + known->length - 2 < hostPathCapacity) {
-        std::memcpy(host + drive->length, known->spelled + 2, static_cast<size_t>(known->length) - 2);
-        h = drive->length + known->length - 2;
-        i = known->length;
+    Told known = longestSpelling(foundNames, dos, n, false, longestSpelling(givenNames, dos, n, false));
+    if (known.length > i && drive->length + known.length - 2 < hostPathCapacity) {
+        std::memcpy(host + drive->length, known.spelling->spelled + 2, static_cast<size_t>(known.length) - 2);
+        h = drive->length + known.length - 2;
+        i = known.length;
     }
     host[h] = '\0';
 

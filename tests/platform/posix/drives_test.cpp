@@ -163,6 +163,9 @@ TEST_F(DrivesTest, ANameStandsForTheEntrySpelledAsItWasTyped) {
     startPlatform({"zav"});
     EXPECT_EQ(environment("TMP"), "C:\\WORK\\TMP\\VV");
     EXPECT_EQ(host("C:\\WORK\\TMP\\VV\\X"), w + "/tmp/VV/x");
+    // And so does every directory on its way.
+    tree.makeDirectory("Work/TMP");
+    EXPECT_EQ(host("C:\\WORK\\TMP\\NEW.LST"), w + "/tmp/NEW.LST");
 }
 
 TEST_F(DrivesTest, GivesHostPathsOfTheEnvironmentAsDosNames) {
