@@ -2,7 +2,8 @@
 # What one compile run costs beside starting a program that does nothing: ZAV
 # on a one-line error file, its own share (its run less the two shell runs it
 # makes: the compiler's command and the macro compiler's) against `true`, in
-# interleaved rounds; and the system calls of ZAV's own process in that run.
+# interleaved rounds; the same run with the work drive 2,000 levels down; and
+# the system calls of ZAV's own process in that run.
 #
 #   bench/run_cost.sh
 #
@@ -105,6 +106,23 @@ for ((k = 1; k <= count; k++)); do
   over=$(awk -v c="$k" -v a="$shellA" -v b="$shellB" -v t="$trueCol" '{ print $c - $a - $b - $t }' "$work/times" | median)
   printf -- '- %s: own share (its run less the two shell runs) %s ms; over `true` in the same round %s ms\n' \
     "${names[k - 1]}" "$(ms "$own")" "$(ms "$over")"
+done
+
+# The same run with the work drive deep down: its cost grows with the depth.
+levels=$(((4000 - ${#work}) / 2))
+if [ "$levels" -gt 2000 ]; then levels=2000; fi
+deepest=$work/deep
+mkdir "$deepest"
+for ((i = 0; i < levels; i++)); do deepest=$deepest/d; mkdir "$deepest"; done
+chmod 700 "$deepest"
+deepArgs=()
+for p in "${programs[@]}"; do deepArgs+=("$p" 'C:\PROG.C' --); done
+unset 'deepArgs[${#deepArgs[@]}-1]'
+say "measuring the work drive $levels levels down"
+ZAV_DRIVES="C=$work;E=$deepest" "$work/tools/rounds" 5 "$work" "${deepArgs[@]}" >"$work/deep-times"
+printf '\n| The work drive %s levels down | Median ms of 5 |\n|---|---:|\n' "$levels"
+for ((k = 1; k <= count; k++)); do
+  printf '| %s | %s |\n' "${names[k - 1]}" "$(awk -v c="$k" '{ print $c }' "$work/deep-times" | median | xargs -I{} awk -v ns={} 'BEGIN { printf "%.1f", ns / 1e6 }')"
 done
 
 if ! command -v strace >/dev/null; then
