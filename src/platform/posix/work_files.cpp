@@ -66,20 +66,30 @@ bool routeProblem(const posix::Route& route, const FileName& dosName, LongText& 
 }
 
 // The route to the directory that the host path's file goes into; null when
-// it leads to no directory, which is then described.
+// it leads to no directory.
+const posix::Route* routeOfDirectory(char* hostPath) {
+    char* slash = std::strrchr(hostPath, '/');
+    *slash = '\0';
+    const posix::Route* route = posix::routeTo(slash == hostPath ? "/" : hostPath);
+    *slash = '/';
+    return route;
+}
+
+// The same, described when it leads to no directory.
 const posix::Route* directoryRoute(char* hostPath, const FileName& dosName, LongText& problem) {
+    const posix::Route* route = routeOfDirectory(hostPath);
+    if (route) return route;
     char* slash = std::strrchr(hostPath, '/');
     *slash = '\0';
     const char* directory = slash == hostPath ? "/" : hostPath;
-    const posix::Route* route = posix::routeTo(directory);
     struct stat info;
     char resolved[PATH_MAX > posix::hostPathCapacity ? PATH_MAX : posix::hostPathCapacity];
-    if (!route && stat(directory, &info) == 0 && !S_ISDIR(info.st_mode) && realpath(directory, resolved))
+    if (stat(directory, &info) == 0 && !S_ISDIR(info.st_mode) && realpath(directory, resolved))
         host::describeRefusedPlace(problem, "Directory", resolved, dosName, " is not a directory");
-    else if (!route)
+    else
         host::describeMissingDirectory(problem, dosName);
     *slash = '/';
-    return route;
+    return nullptr;
 }
 
 }  // namespace
@@ -123,13 +133,13 @@ bool workFileProblem(const FileName& dosName, LongText& problem) {
 
 bool keepPrivate(const FileName& dosName) {
     char hostPath[posix::hostPathCapacity];
-    char directory[host::directoryCapacity];
-    struct stat info;
-    if (!hostAndDirectoryOf(dosName, hostPath, directory) || stat(directory, &info) != 0) {
+    const posix::Route* route = nullptr;
+    if (posix::hostPathOf(dosName.data(), dosName.size(), hostPath, sizeof hostPath)) route = routeOfDirectory(hostPath);
+    if (!route) {
         host::noteIoFailure();
         return false;
     }
-    if ((info.st_mode & (S_IXGRP | S_IXOTH)) == 0) return false;
+    if ((route->mode & (S_IXGRP | S_IXOTH)) == 0) return false;
     // The old file is gone: one that is there now was put there by someone else.
     posix::entriesMayHaveChanged();
     int fd = open(hostPath, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0600);
