@@ -303,9 +303,9 @@ void forgetRoutes() {
 void appendOwner(LongText& text, uid_t owner) {
     char number[24];
     std::snprintf(number, sizeof number, "%u", static_cast<unsigned>(owner));
-    const struct passwd* user = getpwuid(owner);
-    if (user && user->pw_name && user->pw_name[0]) {
-        text.append(user->pw_name);
+    const struct passwd* account = getpwuid(owner);
+    if (account && account->pw_name && account->pw_name[0]) {
+        text.append(account->pw_name);
         text.append(" (uid ");
         text.append(number);
         text.append(')');

@@ -18,9 +18,11 @@ constexpr int hostPathCapacity = 4096;
 void loadDrives();
 
 // The host path that a full or partial DOS name stands for (a name without a
-// drive is taken on the current drive, in its current directory). Components
-// are matched case-insensitively to existing entries; missing ones keep their
-// spelling. False when the name's drive does not exist or the path does not fit.
+// drive is taken on the current drive, in its current directory). Each
+// component is the entry spelled as it was typed (or as the host gave it),
+// else the one entry that differs from it only in case; a missing one keeps
+// its spelling. False when the name's drive does not exist, the path does not
+// fit, or several entries answer to a component, none spelled so.
 bool hostPathOf(const char* dosName, int length, char* hostPath, int capacity);
 
 // The directory part of a host path, resolved (host::directoryCapacity bytes
