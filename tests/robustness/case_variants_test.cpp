@@ -83,7 +83,7 @@ TEST_F(CaseVariants, TheEntrySpelledAsTypedWinsOverAnotherUsersOfAnotherCase) {
 
     r = run({"/Rbuild.dat", "/Czavcopy"});
     EXPECT_EQ(r.out, "ZAV:  Reading configuration from C:\\SHARED\\BUILD.DAT\n"
-                     "ZAV:  New defaults written to C:\\SHARED\\ZAVCOPY.EXE\n");
+                     "ZAV:  New defaults written to C:\\SHARED\\ZAVCOPY\n");
     EXPECT_TRUE(tree.read("shared/ZAVCOPY") == theirCopy) << "another user's copy was written";
     EXPECT_FALSE(tree.read("shared/zavcopy") == theirCopy) << "the user's copy was not written";
 }
