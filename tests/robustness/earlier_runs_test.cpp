@@ -6,7 +6,9 @@
 // gone before the command runs, so that no run ended early leaves them beside
 // its own error file.
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -94,6 +96,14 @@ TEST_F(EarlierRuns, ALateWriterOfAKilledRunWritesIntoAFileNobodyReads) {
     ASSERT_GT(front, 0);
     EXPECT_EQ(::kill(program, SIGKILL), 0);
     EXPECT_EQ(::kill(front, SIGKILL), 0);
+    // The killed run's lock goes with the last of its processes, which a
+    // busy machine lets end a little after the signal.
+    ASSERT_TRUE(waitUntil([&] {
+        int fd = ::open(tree.path("e/.zav-lock").c_str(), O_RDONLY | O_CLOEXEC);
+        bool free = fd < 0 || ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+        if (fd >= 0) ::close(fd);
+        return free;
+    }));
 
     // The next run's compiler lets the late line come, and waits for it.
     zavtest::writeProgram(tree, "tpc", zavtest::prints("PROG.PAS(3): Error 3: of the next run") + ": > '" +
