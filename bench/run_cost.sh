@@ -90,7 +90,7 @@ shellA=$((count + 1)) shellB=$((count + 2)) trueCol=$((count + 3))
 cat <<EOF
 ## Cost of a run, $(date '+%Y-%m-%d %H:%M %Z')
 
-- Machine: $(nproc) cores, $(grep -m1 'model name' /proc/cpuinfo | sed 's/.*: //'), Linux $(uname -r); work directory on $(df -PT "$work" | awk 'NR == 2 { print $2 }'), $(echo "$work/e" | tr -cd / | wc -c) levels below /
+- Machine: $(nproc --all) cores$(cores=$(nproc); [ "$cores" = "$(nproc --all)" ] || echo ", this run on $cores of them"), $(grep -m1 'model name' /proc/cpuinfo | sed 's/.*: //'), Linux $(uname -r); work directory on $(df -PT "$work" | awk 'NR == 2 { print $2 }'), $(echo "$work/e" | tr -cd / | wc -c) levels below /
 - Program: \`$ZAV\`${ZAV_OTHER:+, beside \`$ZAV_OTHER\`}, each configured by /C with the fake compiler \`cat C:\\ONE.LST >\$O\` (one error line) and the macro compiler \`cp \$T \$M\`
 - $rounds interleaved rounds, each row started alike (bench/rounds.c: fork, exec, wait)
 
