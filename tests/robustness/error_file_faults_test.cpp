@@ -4,6 +4,7 @@
 // compiler wrote is never lost: it stays as written, or the complete annotated
 // copy takes its place whole, and the macros point into the file that stays.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
 
 #include <string>
@@ -182,6 +183,34 @@ TEST(ErrorFileFaults, AFailureToMakeTheWorkFilesReadyStopsTheRunBeforeTheCommand
         if (c.earlierStays) EXPECT_EQ(compile.errorFile(), earlier);
         else EXPECT_FALSE(compile.exists("e/ERRORS.LST"));
     }
+}
+
+// A file-size limit (ulimit -f) that the copy outgrows, while the error file
+// fits: the write fails as on a full disk, rather than ending ZAV half-way
+// through its files. The compiler gets the default handling of the limit's
+// signal back.
+TEST(ErrorFileFaults, AFileSizeLimitIsAFailedWrite) {
+    std::string errors;
+    for (int i = 1; i <= 1000; ++i) errors += "PROG.PAS(" + std::to_string(i) + "): E\n";
+    Compile compile(errors);
+    zavtest::writeProgram(compile.tree, "tpc",
+                          "sed -n 's/^SigIgn:\t//p' /proc/$$/status > '" + compile.tree.path("ignored") + "'\n" +
+                              zavtest::printsFile(compile.tree));
+    zavtest::Run spec;
+    // 64 blocks of 512 or 1024 bytes: more than the error file, less than its copy.
+    spec.program = "/bin/sh";
+    spec.args = {"-c", "ulimit -f 64 && exec \"$0\" \"$@\"", zavtest::zavBinary(), "/P-", "/B", "prog.pas"};
+    spec.drives = {{'C', compile.tree.root()}, {'E', compile.tree.path("e")}};
+    spec.env = {{"PATH", zavtest::programPath(compile.tree)}};
+    spec.cwd = compile.tree.path("work");
+    Result r = zavtest::run(spec);
+    EXPECT_EQ(r.out, compileEcho + error + "Error writing E:ERRORS.$$$\n");
+    EXPECT_EQ(r.exitCode, 129);
+    EXPECT_EQ(compile.errorFile(), errors);
+    EXPECT_EQ(compile.tree.read("e/ERRORS.MAC"), "");
+    for (const char* left : {"e/ERRORS.$$$", "e/$ZAV$.TMP", "e/.zav-lock"}) EXPECT_FALSE(compile.exists(left)) << left;
+    EXPECT_EQ(std::stoull(compile.tree.read("ignored"), nullptr, 16) & (1ULL << (SIGXFSZ - 1)), 0u)
+        << "the compiler runs with the limit's signal ignored";
 }
 
 // The fault library stays in ZAV's own process: the compiler that a rule

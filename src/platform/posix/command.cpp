@@ -62,14 +62,17 @@ void releaseSignals(const HeldSignals& held) {
 // The child gets the default handling of both signals, except one that ZAV was
 // started with ignored (a background job), which stays ignored, as with system().
 // A default signal is also unblocked, so that it can reach the child at all.
-// SIGPIPE, which ZAV itself ignores, is the child's default again.
+// SIGPIPE and SIGXFSZ, which ZAV itself ignores, are the child's defaults again.
 int prepareChildSignals(posix_spawnattr_t& attributes, const HeldSignals& held) {
     sigset_t defaults;
     sigset_t mask;
     sigemptyset(&defaults);
     sigprocmask(SIG_SETMASK, nullptr, &mask);
-    sigaddset(&defaults, SIGPIPE);
-    sigdelset(&mask, SIGPIPE);
+    constexpr int ignoredByZav[] = {SIGPIPE, SIGXFSZ};
+    for (int s : ignoredByZav) {
+        sigaddset(&defaults, s);
+        sigdelset(&mask, s);
+    }
     if (held.interrupt.sa_handler != SIG_IGN) {
         sigaddset(&defaults, SIGINT);
         sigdelset(&mask, SIGINT);

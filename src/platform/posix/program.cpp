@@ -69,12 +69,14 @@ void initialize(int argc, char** argv) {
     queuedCount = 0;
     takenCount = 0;
     clearIoFailure();
-    // A console closed under us (zav ... | head -1) makes writes fail, not the
-    // program end half-way through its files.
+    // A console closed under us (zav ... | head -1), or a file grown to the
+    // size limit (ulimit -f), makes writes fail, not the program end half-way
+    // through its files: the failure is reported like any other.
     struct sigaction ignore = {};
     ignore.sa_handler = SIG_IGN;
     sigemptyset(&ignore.sa_mask);
     sigaction(SIGPIPE, &ignore, nullptr);
+    sigaction(SIGXFSZ, &ignore, nullptr);
     host::forgetWords();
     posix::forgetInterrupts();
     posix::loadDrives();
