@@ -199,11 +199,13 @@ void compileSourceFile() {
     warnOfUnusedParameters(inserted);
     if (!checkWorkFiles()) return;
 
+    // Interrupts are caught from the wait for the lock on, which an interrupt
+    // ends with nothing changed.
+    platform::catchInterrupts();
     // Held until the macro compiler has ended, so that the error file, its copy
     // and the macros all belong to this run.
     platform::WorkLock lock;
-    takeWorkFiles(lock);
-    platform::catchInterrupts();
+    if (!takeWorkFiles(lock)) return;
     PreparedFile errorFile;
     if (clearForCommand(errorFile)) {
         CommandRun command;

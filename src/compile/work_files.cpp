@@ -1,6 +1,7 @@
 #include "compile/work_files.h"
 
 #include "base/path_split.h"
+#include "base/shortened.h"
 #include "core/config_block.h"
 #include "core/messages.h"
 #include "core/run_state.h"
@@ -121,18 +122,62 @@ bool checkWorkFiles() {
     return true;
 }
 
-void takeWorkFiles(platform::WorkLock& lock) {
+namespace {
+
+// `before`, the lock "/tmp/e/.zav-lock" of E:ERRORS.LST, `after`: the lock's
+// name left out where it has none, and shortened in the middle where the
+// line needs the room.
+void reportLock(MessageKind kind, const char* before, const FileName& name, const platform::LockProblem& problem,
+                const LongText& after) {
+    const bool named = problem.lockName[0] != '\0';
+    const MessagePiece pieces[] = {fixedPiece(before), fixedPiece(named ? " \"" : ""), pathPiece(problem.lockName),
+                                   fixedPiece(named ? "\"" : ""), fixedPiece(" of "), fixedPiece(name),
+                                   fixedPiece(after)};
+    LongText text;
+    appendPieces(text, pieces, 7);
+    reportMessage(kind, text);
+}
+
+}  // namespace
+
+bool takeWorkFiles(platform::WorkLock& lock) {
+    if (!platform::workFilesLocked) return true;
     const FileName* used[5];
     int count = usedWorkFiles(used);
     FileName names[5];
     for (int i = 0; i < count; ++i) names[i].assign(*used[i]);
-    if (platform::lockWorkFiles(lock, names, count, false) == platform::LockResult::Taken) return;
-    LongText text;
-    text.assign("Waiting for another run that uses ");
-    text.append(config.errorFileName);
-    text.append(" to end");
-    reportMessage(MessageKind::Info, text);
-    platform::lockWorkFiles(lock, names, count, true);
+    platform::LockProblem problem;
+    platform::LockResult taken = platform::lockWorkFiles(lock, names, count, false, problem);
+    LongText after;
+    if (taken == platform::LockResult::Busy) {
+        after.assign(": an earlier run");
+        if (problem.holder != 0) {
+            after.append(" (process ");
+            appendDecimal(after, problem.holder);
+            after.append(')');
+        }
+        after.append(", or a compiler it left running, holds it; Ctrl-C ends the wait and changes nothing");
+        reportLock(MessageKind::Info, "Waiting for the lock", names[problem.nameIndex], problem, after);
+        taken = platform::lockWorkFiles(lock, names, count, true, problem);
+    }
+    switch (taken) {
+    case platform::LockResult::Taken:
+        return true;
+    case platform::LockResult::Busy:   // only an interrupt ends a wait without the lock
+        reportInterrupted(platform::interruption());
+        return false;
+    case platform::LockResult::HeldByCaller:
+        after.assign(" and waits for this one: give this run work files in another directory");
+        reportLock(MessageKind::Error, "The run that started this one holds the lock", names[problem.nameIndex],
+                   problem, after);
+        return false;
+    case platform::LockResult::Refused:
+        after.assign(problem.why);
+        after.append(": remove it");
+        reportLock(MessageKind::Error, "The lock", names[problem.nameIndex], problem, after);
+        return false;
+    }
+    return false;
 }
 
 bool clearName(const FileName& name) {

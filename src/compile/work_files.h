@@ -12,8 +12,11 @@
 bool checkWorkFiles();
 
 // Takes the lock that makes runs sharing the work files take turns, saying so
-// on the console when another run holds it and this one waits.
-void takeWorkFiles(platform::WorkLock& lock);
+// on the console, once, when another run holds it and this one waits. False,
+// with nothing changed, when the run cannot have it: the wait was interrupted,
+// the run that started this one holds it (a compiler that runs ZAV on the
+// same work files), or the lock is no lock of the user's; each is reported.
+bool takeWorkFiles(platform::WorkLock& lock);
 
 // The file that the command writes by its name (the compiler's redirection
 // the error file), made ready before it runs: the one of an earlier run is

@@ -119,12 +119,31 @@ bool sameHostFile(const FileName& a, const FileName& b);
 // exist.
 bool workDirectoryOf(const FileName& dosName, char (&directory)[directoryCapacity]);
 
-// Takes the lock of a work directory, waiting for it or not. Taken fills in the
-// handle; Busy: another run holds it; None: the directory cannot be locked
-// (then no other run can be waited for either).
-enum class DirectoryLock { Taken, Busy, None };
-DirectoryLock lockDirectory(const char* directory, bool wait, intptr_t& handle);
+// Takes the lock of a work directory, waiting for it or not; a wait ends too
+// when an interrupt is noted. Taken: `handle` holds it. Busy: another run
+// holds it, `holder` being the process id it left in the lock (0: unknown).
+// Refused: the lock is no lock of the user's, `why` says so in words that
+// follow its name. None: the directory cannot be locked (then no other run can
+// be waited for either).
+enum class DirectoryLock { Taken, Busy, Refused, None };
+struct LockDetails {
+    intptr_t handle;
+    uint32_t holder;
+    const char* why;
+};
+DirectoryLock lockDirectory(const char* directory, bool wait, LockDetails& details);
 void unlockDirectory(const char* directory, intptr_t handle);
+
+// The host name of a directory's lock, as the user would look for it (the
+// lock file), NUL-terminated; false where the lock has no name to show.
+constexpr int lockNameCapacity = directoryCapacity + 16;
+bool lockNameOf(const char* directory, char (&name)[lockNameCapacity]);
+
+// A variable of the program's own environment, whole, as the programs it
+// starts inherit it: its value (until the next call), or nullptr when unset;
+// setting a null value unsets it.
+const char* environmentValue(const char* name);
+void setEnvironmentValue(const char* name, const char* value);
 
 // ---- Console ------------------------------------------------------------------
 

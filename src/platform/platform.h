@@ -319,14 +319,34 @@ constexpr bool othersMayReachFiles = true;
 // held from before the compiler starts until the macro compiler has ended, by
 // a lock that nobody but the user can take. On POSIX and Windows the programs
 // started meanwhile hold it with the run, so that a compiler that outlives its
-// run (ZAV killed) keeps the next one waiting until it ends. Without wait, gives
-// Busy at once when another run holds one of them.
+// run (ZAV killed) keeps the next one waiting until it ends. Not on MS-DOS,
+// where one program runs at a time and no run can meet another.
+#ifdef ZAV_MSDOS
+constexpr bool workFilesLocked = false;
+#else
+constexpr bool workFilesLocked = true;
+#endif
 struct WorkLock {
     int count;
     intptr_t handles[4];
 };
-enum class LockResult { Taken, Busy };
-LockResult lockWorkFiles(WorkLock& lock, const FileName* names, int count, bool wait);
+// Taken: every directory is held. Busy: another run holds one; without wait
+// at once, with wait only when an interrupt ended the wait. HeldByCaller: the
+// run that started this program (through its compiler) holds one, and would
+// wait for this program for ever. Refused: one's lock is no lock of the
+// user's (a FIFO, a directory, a link, a file that cannot be opened).
+enum class LockResult { Taken, Busy, HeldByCaller, Refused };
+// Where the lock was not taken: which of the names given its directory is
+// for, the lock's host name (empty where it has none to show), the process id
+// that the run holding it left there (0 where the host cannot tell), and, when
+// Refused, why, in words that follow the lock's name (" is not a plain file").
+struct LockProblem {
+    int nameIndex;
+    const char* lockName;
+    uint32_t holder;
+    const char* why;
+};
+LockResult lockWorkFiles(WorkLock& lock, const FileName* names, int count, bool wait, LockProblem& problem);
 void unlockWorkFiles(WorkLock& lock);
 
 // ---- Console and keyboard -------------------------------------------------

@@ -327,6 +327,75 @@ TEST_F(WorkFilePlaces, TheLocksNameIsNoWorkFile) {
                    fileError("e/.ZAV-LOCK", "E:.ZAV-LOCK", "is the lock of its directory")});
 }
 
+// The lock file is opened without following a link and without waiting for a
+// writer, and taken only when it is a plain file of the user's with one name:
+// anything else in its place is an Error that names it, and nothing runs.
+// (Once a FIFO there held every run, and the rest let two runs compile at
+// once.) Run as another user than root where the test is root, whom no mode
+// keeps out of a file.
+TEST_F(WorkFilePlaces, ALockThatIsNoLockOfTheUsersIsRefused) {
+    const bool asRoot = ::geteuid() == 0;
+    if (asRoot && !zavtest::fileExists("/usr/bin/setpriv")) GTEST_SKIP() << "needs setpriv";
+    const std::string lock = tree.path("e/.zav-lock");
+    const struct Case {
+        const char* what;
+        std::string why;
+        bool needsRoot;
+        void (*plant)(const std::string& lock, const std::string& victim);
+    } cases[] = {
+        {"a FIFO", "is not a plain file", false,
+         [](const std::string& lock, const std::string&) { ASSERT_EQ(::mkfifo(lock.c_str(), 0600), 0); }},
+        {"a directory", "is not a plain file", false,
+         [](const std::string& lock, const std::string&) { ASSERT_EQ(::mkdir(lock.c_str(), 0700), 0); }},
+        {"a link to another file", "is a symbolic link", false,
+         [](const std::string& lock, const std::string& victim) {
+             ASSERT_EQ(::symlink(victim.c_str(), lock.c_str()), 0);
+         }},
+        {"another name of another file", "has another name (a hard link)", false,
+         [](const std::string& lock, const std::string& victim) { ASSERT_EQ(::link(victim.c_str(), lock.c_str()), 0); }},
+        {"a file nobody may open", "cannot be opened for reading and writing", false,
+         [](const std::string& lock, const std::string&) {
+             std::ofstream(lock).flush();
+             ASSERT_EQ(::chmod(lock.c_str(), 0), 0);
+         }},
+        {"a file of another user, open to all", "belongs to another user", true,
+         [](const std::string& lock, const std::string&) {
+             std::ofstream(lock).flush();
+             ASSERT_EQ(::chmod(lock.c_str(), 0666), 0);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.needsRoot && !asRoot) continue;   // only root can hand a file to another user
+        std::filesystem::remove_all(lock);
+        c.plant(lock, tree.path("victim"));
+        if (asRoot) {
+            // The tree is the other user's but for what root planted.
+            for (const auto& entry : std::filesystem::recursive_directory_iterator(tree.root()))
+                if (entry.path() != lock || !c.needsRoot) ::lchown(entry.path().c_str(), 65534, 65534);
+            ::lchown(tree.root().c_str(), 65534, 65534);
+        }
+        zavtest::Run spec;
+        if (asRoot) {
+            spec.program = "/usr/bin/setpriv";
+            spec.args = {"--reuid=65534", "--regid=65534", "--clear-groups", zavtest::zavBinary()};
+        }
+        spec.args.insert(spec.args.end(), {"/P-", "prog.pas"});
+        spec.drives = {{'C', tree.root()}, {'E', tree.path("e")}};
+        spec.env = {{"PATH", zavtest::programPath(tree)}};
+        spec.cwd = tree.path("work");
+        spec.deadlineSeconds = 30;   // a FIFO must not hold the run
+        Result r = zavtest::run(spec);
+        EXPECT_FALSE(r.timedOut);
+        EXPECT_EQ(r.out, errorLines("The lock \"" + canonical(tree.path("e")) + "/.zav-lock\" of E:ERRORS.LST " + c.why +
+                                        ": remove it",
+                                    false));
+        EXPECT_EQ(r.exitCode, 129);
+        expectNothingDone();
+        EXPECT_FALSE(tree.exists("e/ERRORS.LST"));
+    }
+}
+
 // Whatever the umask, the work files are the user's alone: the files ZAV
 // writes, the error file the compiler's redirection writes and the macro file
 // the macro compiler writes; a work file others could read loses that before

@@ -4,18 +4,23 @@
 // run's error file, copy and macros are then its own. Runs with work files of
 // their own do not wait for each other.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
+#include <regex>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "support/expected_messages.h"
 #include "support/fake_programs.h"
 #include "support/lines.h"
 #include "support/run.h"
 #include "support/temp_tree.h"
+#include "support/wait_until.h"
 
 namespace {
 
@@ -25,7 +30,6 @@ constexpr int runCount = 8;
 const std::string marker = "\xFF";
 const std::string echo = "tpc /q    C:\\WORK\\PROG.PAS   >E:ERRORS.LST\n\n";
 const std::string qmacTail = "QMAC E:ERRORS.MAC E:$ZAV$.TMP B N\n\n\nZAV:  Macro file created for QEdit\n";
-const std::string waiting = "ZAV:  Waiting for another run that uses E:ERRORS.LST to end\n";
 
 // Each of `count` threads runs the program once, as the Run that `specOf` gives it says.
 template <typename SpecOf>
@@ -59,6 +63,8 @@ protected:
         return spec;
     }
 
+    std::string lockFile(const std::string& workDir) const { return zavtest::canonical(tree.path(workDir)) + "/.zav-lock"; }
+
     zavtest::TempTree tree;
 };
 
@@ -71,7 +77,7 @@ TEST_F(ConcurrentRuns, RunsSharingTheWorkFilesTakeTurns) {
     zavtest::writeProgram(tree, "tpc",
                           "echo \"PROG.PAS(1): Error in run $$\"\n"
                           "n=0\n"
-                          "while ! grep -qs 'Waiting for another run' '" + tree.path("out") + "'/*; do\n"
+                          "while ! grep -qs 'Waiting for the lock' '" + tree.path("out") + "'/*; do\n"
                           "  n=$((n+1)); [ $n -gt 1200 ] && break; sleep 0.05\n"
                           "done\n"
                           "echo \"PROG.PAS(2): Error in run $$\"\n");
@@ -83,12 +89,15 @@ TEST_F(ConcurrentRuns, RunsSharingTheWorkFilesTakeTurns) {
         return run;
     });
 
+    const std::string waiting = zavtest::waitingForLock(lockFile("e"), "E:ERRORS.LST", "N");
     int waited = 0;
     for (int i = 0; i < runCount; ++i) {
         SCOPED_TRACE("run " + std::to_string(i));
         EXPECT_FALSE(results[static_cast<size_t>(i)].timedOut);
         EXPECT_EQ(results[static_cast<size_t>(i)].exitCode, 1);
-        const std::string out = tree.read("out/" + std::to_string(i));
+        // The run waited for names another one's process.
+        const std::string out =
+            std::regex_replace(tree.read("out/" + std::to_string(i)), std::regex("\\(process [0-9]+\\)"), "(process N)");
         if (out.rfind(waiting, 0) == 0) {
             ++waited;
             EXPECT_EQ(out, waiting + echo + qmacTail);
@@ -112,6 +121,82 @@ TEST_F(ConcurrentRuns, RunsSharingTheWorkFilesTakeTurns) {
     EXPECT_FALSE(tree.exists("e/ERRORS.$$$"));
     EXPECT_FALSE(tree.exists("e/$ZAV$.TMP"));
     EXPECT_FALSE(tree.exists("e/.zav-lock")) << "the lock was left behind";
+}
+
+// A run that waits says once what for: the lock file, held by the run of that
+// process or a compiler it left. Ctrl-C ends the wait and changes nothing:
+// the run that holds the lock goes on and finishes its files undisturbed.
+TEST_F(ConcurrentRuns, TheWaitSaysWhatItWaitsForAndCtrlCEndsIt) {
+    tree.makeDirectory("e");
+    const std::string release = tree.path("release");
+    zavtest::writeProgram(tree, "tpc", zavtest::prints("PROG.PAS(1): Error") + ": > '" + tree.path("holding") + "'\n"
+                          "n=0; while [ ! -e '" + release + "' ] && [ $n -lt 1200 ]; do sleep 0.05; n=$((n+1)); done\n");
+    // Each run says its process id, and writes its console into a file.
+    auto started = [&](const std::string& name) {
+        zavtest::Run run = spec("e");
+        run.program = "/bin/sh";
+        run.args.insert(run.args.begin(), {"-c", "echo $$ > '" + tree.path(name + ".pid") + "'; exec \"$0\" \"$@\" > '" +
+                                                     tree.path(name + ".out") + "'",
+                                           zavtest::zavBinary()});
+        return run;
+    };
+    Result held;
+    std::thread holding([&] { held = zavtest::run(started("first")); });
+    ASSERT_TRUE(zavtest::waitUntil([&] { return tree.exists("holding"); }));
+    Result waited;
+    std::thread waiting([&] { waited = zavtest::run(started("second")); });
+    auto pidOf = [&](const std::string& name) { return std::to_string(std::stoi(tree.read(name + ".pid"))); };
+    const std::string line = zavtest::waitingForLock(lockFile("e"), "E:ERRORS.LST", pidOf("first"));
+    EXPECT_TRUE(zavtest::waitUntil([&] { return tree.read("second.out") == line; })) << tree.read("second.out");
+    ::kill(std::stoi(pidOf("second")), SIGINT);
+    waiting.join();
+    EXPECT_EQ(waited.exitCode, 130);
+    EXPECT_EQ(tree.read("second.out"), line + "ZAV Error:  Run interrupted\n");
+    EXPECT_EQ(tree.read("e/ERRORS.LST"), "PROG.PAS(1): Error\n") << "the wait changed the error file";
+
+    tree.write("release", "");
+    holding.join();
+    EXPECT_EQ(held.exitCode, 1);
+    EXPECT_EQ(tree.read("first.out"), echo + qmacTail);
+    EXPECT_NE(tree.read("e/ERRORS.MAC").find("@1 MacroBegin"), std::string::npos);
+    EXPECT_FALSE(tree.exists("e/.zav-lock"));
+}
+
+// A compile command that runs ZAV again on the same work files would wait for
+// the run that waits for it, for ever: the inner run is an Error at once. On
+// work files of its own it compiles.
+TEST_F(ConcurrentRuns, ACompilerThatRunsZavOnTheSameWorkFiles) {
+    tree.makeDirectory("e");
+    tree.makeDirectory("own");
+    const struct Case {
+        const char* what;
+        std::string drives;   // of the inner run
+        int exitCode;
+        std::string out;
+    } cases[] = {
+        {"the same work drive", "C=" + tree.root() + ";E=" + tree.path("e"), 129,
+         zavtest::errorLines("The run that started this one holds the lock \"" + lockFile("e") +
+                                 "\" of E:ERRORS.LST and waits for this one: give this run work files in another directory",
+                             false)},
+        {"a work drive of its own", "C=" + tree.root() + ";E=" + tree.path("own"), 1, echo + qmacTail},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        zavtest::writeProgram(tree, "tpc",
+                              "[ -n \"$INNER\" ] && { echo 'PROG.PAS(2): Error inside'; exit 0; }\n"
+                              "INNER=1 ZAV_DRIVES='" + c.drives + "' zav /P- prog.pas > '" + tree.path("inner.out") + "'\n"
+                              "echo $? > '" + tree.path("inner.status") + "'\n" +
+                                  zavtest::prints("PROG.PAS(1): Error"));
+        zavtest::Run run = spec("e");
+        run.env["PATH"] = std::filesystem::path(zavtest::zavBinary()).parent_path().string() + ":" + run.env["PATH"];
+        run.deadlineSeconds = 60;
+        Result r = zavtest::run(run);
+        EXPECT_FALSE(r.timedOut) << "the inner run waited for the outer one";
+        EXPECT_EQ(r.out, echo + qmacTail);
+        EXPECT_EQ(r.exitCode, 1);
+        EXPECT_EQ(tree.read("inner.out"), c.out);
+        EXPECT_EQ(tree.read("inner.status"), std::to_string(c.exitCode) + "\n");
+    }
 }
 
 // Another user who may read the work directory cannot hold the runs up: their

@@ -17,6 +17,7 @@
 #include <string>
 #include <thread>
 
+#include "support/expected_messages.h"
 #include "support/fake_programs.h"
 #include "support/run.h"
 #include "support/temp_tree.h"
@@ -89,15 +90,15 @@ protected:
         spec.deadlineSeconds = 120;
         Result result;
         std::thread running([&] { result = zavtest::run(spec); });
-        pid_t group = 0;
+        zavPid = 0;
         bool started = waitUntil([&] {
-            std::istringstream(tree.read("started")) >> group;
-            return group > 0;
+            std::istringstream(tree.read("started")) >> zavPid;
+            return zavPid > 0;
         });
         EXPECT_TRUE(started) << "the child never started";
         if (started) {
-            EXPECT_EQ(::kill(toGroup ? -group : group, signalNumber), 0);
-            EXPECT_TRUE(waitUntil([&] { return signalTaken(group); }));
+            EXPECT_EQ(::kill(toGroup ? -zavPid : zavPid, signalNumber), 0);
+            EXPECT_TRUE(waitUntil([&] { return signalTaken(zavPid); }));
             if (beforeRelease) beforeRelease();
         }
         tree.write("release", "");
@@ -114,6 +115,7 @@ protected:
     }
 
     zavtest::TempTree tree;
+    pid_t zavPid = 0;   // of the run interrupted last (the group's number)
 };
 
 TEST_F(InterruptedRun, WhileTheCompilerRuns) {
@@ -211,7 +213,7 @@ TEST_F(InterruptedRun, TheNextRunWaitsForACompilerThatOutlivedItsRun) {
         });
         bool waiting = false;
         EXPECT_TRUE(waitUntil([&] {
-            waiting = tree.read("next.out").find("Waiting for another run") != std::string::npos;
+            waiting = tree.read("next.out").find("Waiting for the lock") != std::string::npos;
             return waiting || tree.exists("second-started") || secondEnded;
         }));
         EXPECT_TRUE(waiting) << "the next run did not wait for the compiler";
@@ -220,7 +222,9 @@ TEST_F(InterruptedRun, TheNextRunWaitsForACompilerThatOutlivedItsRun) {
     EXPECT_EQ(first.exitCode, 128 + SIGKILL);
     EXPECT_FALSE(second.timedOut);
     EXPECT_EQ(second.exitCode, 1);
-    EXPECT_EQ(tree.read("next.out"), "ZAV:  Waiting for another run that uses E:ERRORS.LST to end\n" + pasEcho +
+    EXPECT_EQ(tree.read("next.out"), zavtest::waitingForLock(zavtest::canonical(tree.path("e")) + "/.zav-lock",
+                                                             "E:ERRORS.LST", std::to_string(zavPid)) +
+                                         pasEcho +
                                          "QMAC E:ERRORS.MAC E:$ZAV$.TMP B N\n\n\nZAV:  Macro file created for QEdit\n");
     const std::string annotated = "PROG.PAS(\xFF" "9): Error of the second run";
     EXPECT_EQ(tree.read("e/ERRORS.LST"), "\n" + annotated + std::string(80 - annotated.size(), ' ') + "\xFF" "1\n");

@@ -607,6 +607,18 @@ case_a_work_file_that_names_the_lock() {
     expect_text "$CASE/out/stdout" 'ZAV Error:  File E:.Zav-Lock is the lock of its directory\r\n'
 }
 
+# A directory where the lock would be: an error that names it, and nothing
+# runs unlocked.
+case_a_lock_that_is_no_plain_file() {
+    write_fake_tools
+    mkdir "$CASE/e/.zav-lock"
+    zav "$ZAV_EXE" /P- prog.pas
+    expect_rc 129
+    expect_text "$CASE/out/stdout" \
+        'ZAV Error:  The lock "E:\\.zav-lock" of E:ERRORS.LST is not a plain file: remove it\r\n'
+    expect_missing "$CASE/e/ARGS.TXT"
+}
+
 # G: is E: once more: runs through either letter take turns, and a run whose
 # work files are on both takes the one lock once.
 case_one_directory_under_two_drive_letters() {

@@ -91,7 +91,10 @@ namespace platform::host {
 // One run at a time: there is nobody to take turns with, so no directory is
 // ever locked.
 bool workDirectoryOf(const FileName&, char (&)[directoryCapacity]) { return false; }
-DirectoryLock lockDirectory(const char*, bool, intptr_t&) { return DirectoryLock::None; }
+DirectoryLock lockDirectory(const char*, bool, LockDetails&) { return DirectoryLock::None; }
 void unlockDirectory(const char*, intptr_t) {}
+bool lockNameOf(const char*, char (&)[lockNameCapacity]) { return false; }
+const char* environmentValue(const char*) { return nullptr; }
+void setEnvironmentValue(const char*, const char*) {}
 
 }  // namespace platform::host

@@ -159,6 +159,13 @@ bool ownExecutablePath(char* out, int capacity) {
 
 namespace platform::host {
 
+const char* environmentValue(const char* name) { return std::getenv(name); }
+
+void setEnvironmentValue(const char* name, const char* value) {
+    if (value) setenv(name, value, 1);
+    else unsetenv(name);
+}
+
 // The command tail is the arguments joined by single blanks, so its words are
 // the words of the arguments, none spanning two.
 bool nextWord(WordPlace& place, const char*& start, int& length) {

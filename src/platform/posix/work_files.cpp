@@ -27,7 +27,8 @@ namespace {
 // The lock of a work directory is a file in it that only the user may open
 // (the directory is the user's, and no one else may write it): the directory
 // itself could be opened, and held locked, by anyone who may read it. The file
-// is there only while a run holds it, or after a run was killed.
+// is there only while a run holds it, or after a run was killed, and it holds
+// the holder's process id.
 constexpr char lockName[] = "/.zav-lock";
 
 // Whether the host path names the lock file, in any case of a to z: a name
@@ -180,7 +181,7 @@ bool workDirectoryOf(const FileName& dosName, char (&directory)[directoryCapacit
 
 namespace {
 
-bool lockPathOf(const char* directory, char (&path)[directoryCapacity + sizeof lockName]) {
+bool lockPathOf(const char* directory, char (&path)[lockNameCapacity]) {
     size_t length = std::strlen(directory);
     if (length + sizeof lockName > sizeof path) return false;
     std::memcpy(path, directory, length);
@@ -204,22 +205,67 @@ bool tryLock(int fd) {
     return taken == 0;
 }
 
+void sleepFor(long milliseconds) {
+    struct timespec time = {0, milliseconds * 1000 * 1000};
+    nanosleep(&time, nullptr);
+}
+
+// Opens the lock file of the path (creating it, or only if it is there),
+// without following a link and without waiting for a writer (a FIFO in its
+// place): a plain file of the user's with one name, or nothing, and why not.
+int openLock(const char* path, int flags, const char*& why) {
+    int fd = open(path, O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | flags, 0600);
+    struct stat info;
+    if (fd < 0) {
+        if (lstat(path, &info) != 0) why = " cannot be created";
+        else if (S_ISLNK(info.st_mode)) why = " is a symbolic link";
+        else if (!S_ISREG(info.st_mode)) why = " is not a plain file";
+        else why = " cannot be opened for reading and writing";
+        return -1;
+    }
+    why = nullptr;
+    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) why = " is not a plain file";
+    else if (info.st_uid != geteuid()) why = " belongs to another user";
+    else if (info.st_nlink != 1) why = " has another name (a hard link)";
+    if (!why) return fd;
+    close(fd);
+    return -1;
+}
+
+// The holder leaves its process id in the lock file, for the runs that wait.
+void noteHolder(int fd) {
+    char digits[12];
+    int n = sizeof digits;
+    unsigned long id = static_cast<unsigned long>(getpid());
+    do digits[--n] = static_cast<char>('0' + id % 10);
+    while ((id /= 10) != 0);
+    if (ftruncate(fd, 0) == 0 && pwrite(fd, digits + n, sizeof digits - n, 0) < 0) {
+        // Only a message is the poorer for it.
+    }
+}
+
+uint32_t holderOf(int fd) {
+    char digits[12];
+    ssize_t n = pread(fd, digits, sizeof digits, 0);
+    uint32_t id = 0;
+    for (ssize_t i = 0; i < n && digits[i] >= '0' && digits[i] <= '9' && id < 100000000; ++i)
+        id = id * 10 + static_cast<uint32_t>(digits[i] - '0');
+    return id;
+}
+
 }  // namespace
 
-DirectoryLock lockDirectory(const char* directory, bool wait, intptr_t& handle) {
-    char path[directoryCapacity + sizeof lockName];
+bool lockNameOf(const char* directory, char (&name)[lockNameCapacity]) { return lockPathOf(directory, name); }
+
+DirectoryLock lockDirectory(const char* directory, bool wait, LockDetails& details) {
+    char path[lockNameCapacity];
     if (!lockPathOf(directory, path)) return DirectoryLock::None;
     while (true) {
         // Not closed on exec: the compiler and the macro compiler hold the
         // lock with the run.
         posix::entriesMayHaveChanged();
-        int fd = open(path, O_RDONLY | O_CREAT | O_NOFOLLOW | O_NOCTTY, 0600);
-        if (fd < 0) return DirectoryLock::None;
-        struct stat info;
-        if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != geteuid()) {
-            close(fd);
-            return DirectoryLock::None;
-        }
+        int fd = openLock(path, O_CREAT, details.why);
+        if (fd < 0) return DirectoryLock::Refused;
         // Rights that cannot be taken from others let them hold the lock too,
         // which only keeps the runs waiting; without the lock two runs would
         // write each other's work files. So it is taken all the same.
@@ -230,33 +276,41 @@ DirectoryLock lockDirectory(const char* directory, bool wait, intptr_t& handle) 
             close(fd);
             return DirectoryLock::None;
         }
-        if (!taken && !wait) {
-            close(fd);
-            return DirectoryLock::Busy;
+        // The holder writes its id right after it has taken the lock: an
+        // empty file may be one that it is about to write.
+        for (int tries = 0; !taken && (details.holder = holderOf(fd)) == 0 && tries < 10; ++tries) {
+            sleepFor(10);
+            taken = tryLock(fd);
         }
         // The wait looks again every 50 ms instead of blocking in flock: a
         // program that the compiler left running (a server) may hold the lock
-        // file that its run removed, and the next run makes a new one.
-        while (!taken && stillNamed(fd, path)) {
-            struct timespec pause = {0, 50 * 1000 * 1000};
-            nanosleep(&pause, nullptr);
+        // file that its run removed, and the next run makes a new one; and an
+        // interrupt ends it.
+        while (wait && !taken && stillNamed(fd, path) && interruption() == 0) {
+            sleepFor(50);
             taken = tryLock(fd);
         }
         if (taken && stillNamed(fd, path)) {
-            handle = fd;
+            noteHolder(fd);
+            details.handle = fd;
             return DirectoryLock::Taken;
         }
         close(fd);
+        if (!taken && (!wait || interruption() != 0)) return DirectoryLock::Busy;
     }
 }
 
 void unlockDirectory(const char* directory, intptr_t handle) {
     int fd = static_cast<int>(handle);
-    char path[directoryCapacity + sizeof lockName];
-    // Removed while it is held, so that nobody takes the removed file; one put
-    // in its place by someone else stays.
+    char path[lockNameCapacity];
+    if (!lockPathOf(directory, path)) {
+        close(fd);
+        return;
+    }
+    // Removed while it is held, so that nobody takes the removed file; one
+    // put in its place by someone else stays.
     posix::entriesMayHaveChanged();
-    if (lockPathOf(directory, path) && stillNamed(fd, path)) unlink(path);
+    if (stillNamed(fd, path)) unlink(path);
     close(fd);
 }
 

@@ -70,6 +70,14 @@ void readEnvironment(const char* name, LongText& value) {
 
 namespace platform::host {
 
+const char* environmentValue(const char* name) {
+    DWORD n = GetEnvironmentVariableA(name, variableValue, sizeof variableValue);
+    return n == 0 || n >= sizeof variableValue ? nullptr : variableValue;
+}
+
+// The processes it starts get the program's own environment block.
+void setEnvironmentValue(const char* name, const char* value) { SetEnvironmentVariableA(name, value); }
+
 bool nextWord(WordPlace& place, const char*& start, int& length) {
     if (!place.at) place.at = commandTail();
     return words::next(place.at, start, length);

@@ -99,7 +99,7 @@ bool identityOf(const char* path, char (&identity)[identityLength + 1]) {
 }
 
 // The lock file's name in the directory of that form.
-bool lockPathOf(const char* directory, char (&path)[directoryCapacity]) {
+bool lockPathOf(const char* directory, char (&path)[lockNameCapacity]) {
     const char* full = directory + identityLength;
     size_t length = std::strlen(full);
     if (length + sizeof lockName > sizeof path) return false;
@@ -143,8 +143,8 @@ bool workDirectoryOf(const FileName& dosName, char (&directory)[directoryCapacit
     return true;
 }
 
-DirectoryLock lockDirectory(const char* directory, bool wait, intptr_t& handle) {
-    char path[directoryCapacity];
+DirectoryLock lockDirectory(const char* directory, bool wait, LockDetails& details) {
+    char path[lockNameCapacity];
     if (!lockPathOf(directory, path)) return DirectoryLock::None;
     // Inherited by the compiler and the macro compiler, which hold the lock
     // with the run.
@@ -154,17 +154,28 @@ DirectoryLock lockDirectory(const char* directory, bool wait, intptr_t& handle) 
                                   FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
         if (lock != INVALID_HANDLE_VALUE) {
             if (win32::isPlainFile(lock)) {
-                handle = reinterpret_cast<intptr_t>(lock);
+                details.handle = reinterpret_cast<intptr_t>(lock);
                 return DirectoryLock::Taken;
             }
             CloseHandle(lock);
-            return DirectoryLock::None;
+            details.why = " is not a plain file";
+            return DirectoryLock::Refused;
         }
-        if (!heldByOthers(GetLastError())) return DirectoryLock::None;
-        if (!wait) return DirectoryLock::Busy;
+        if (!heldByOthers(GetLastError())) {
+            // A directory of that name cannot be opened as a file at all.
+            DWORD attributes = GetFileAttributesA(path);
+            if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_DIRECTORY))
+                return DirectoryLock::None;
+            details.why = " is not a plain file";
+            return DirectoryLock::Refused;
+        }
+        // A wait looks at the interrupts between its steps, so that Ctrl-C ends it.
+        if (!wait || interruption() != 0) return DirectoryLock::Busy;
         Sleep(50);
     }
 }
+
+bool lockNameOf(const char* directory, char (&name)[lockNameCapacity]) { return lockPathOf(directory, name); }
 
 void unlockDirectory(const char*, intptr_t handle) {
     HANDLE lock = reinterpret_cast<HANDLE>(handle);
