@@ -51,16 +51,21 @@ protected:
         return spec;
     }
 
-    // Runs the program in a process group of its own, whose number (the
-    // program's process id) the compiler writes into "started".
+    // Runs the program in a session of its own, whose number (the program's
+    // process id) the compiler writes into "started"; without a terminal the
+    // compiler runs in a process group of its own, whose number it writes
+    // into "group".
     zavtest::Run inGroupOfItsOwn() const {
         zavtest::Run run = spec();
         run.program = "/usr/bin/setsid";
         run.args.insert(run.args.begin(), zavtest::zavBinary());
         return run;
     }
-    std::string notesGroup() const { return "cut -d' ' -f5 /proc/$$/stat > '" + tree.path("started") + "'\n"; }
-    pid_t startedGroup() const {
+    std::string notesGroup() const {
+        return "cut -d' ' -f5 /proc/$$/stat > '" + tree.path("group") + "'\n"
+               "cut -d' ' -f6 /proc/$$/stat > '" + tree.path("started") + "'\n";
+    }
+    pid_t startedProgram() const {
         pid_t group = 0;
         if (!waitUntil([&] {
                 std::istringstream(tree.read("started")) >> group;
@@ -88,7 +93,7 @@ TEST_F(EarlierRuns, ALateWriterOfAKilledRunWritesIntoAFileNobodyReads) {
                                            "exec sleep 60\n");
     Result killed;
     std::thread first([&] { killed = zavtest::run(inGroupOfItsOwn()); });
-    pid_t program = startedGroup();
+    pid_t program = startedProgram();
     ASSERT_TRUE(waitUntil([&] { return exists("detached") && exists("front"); }));
     pid_t front = 0;
     std::istringstream(tree.read("front")) >> front;
@@ -159,8 +164,11 @@ TEST_F(EarlierRuns, ARunKilledDuringTheCompileLeavesNoMacrosOfAnEarlierOne) {
     zavtest::writeProgram(tree, "tpc", zavtest::prints("Compiling PROG.PAS") + notesGroup() + "sleep 60\n");
     Result killed;
     std::thread running([&] { killed = zavtest::run(inGroupOfItsOwn()); });
-    pid_t group = startedGroup();
-    if (group > 0) EXPECT_EQ(::kill(-group, SIGKILL), 0);
+    pid_t program = startedProgram();
+    pid_t compiler = 0;
+    std::istringstream(tree.read("group")) >> compiler;
+    if (program > 0) EXPECT_EQ(::kill(program, SIGKILL), 0);
+    if (compiler > 0) EXPECT_EQ(::kill(-compiler, SIGKILL), 0);
     running.join();
     EXPECT_EQ(killed.exitCode, 128 + SIGKILL);
     EXPECT_EQ(tree.read("e/ERRORS.LST"), "Compiling PROG.PAS\n");

@@ -1,11 +1,11 @@
 // Interrupted runs of the built program: Ctrl-C (SIGINT to the whole process
 // group, as a terminal sends it), SIGQUIT, SIGTERM or SIGHUP (the terminal
-// closed) while the compiler or the macro compiler runs. ZAV lets the child
-// end, removes what it had half-made, leaves the error file as the compiler
-// left it, builds no macros, says so in one line and ends with 128 + the
-// signal number. The program runs in a
-// process group of its own (setsid), and a slow compiler writes a marker,
-// holding the group's number, before the signal is sent.
+// closed) while the compiler or the macro compiler runs. ZAV passes the signal
+// on to the child, lets it end, removes what it had half-made, leaves the
+// error file as the compiler left it, builds no macros, says so in one line
+// and ends with 128 + the signal number. The program runs in a session of its
+// own (setsid), without a terminal, and a slow compiler writes a marker,
+// holding the session's number (ZAV's process id), before the signal is sent.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <unistd.h>
@@ -19,6 +19,7 @@
 
 #include "support/expected_messages.h"
 #include "support/fake_programs.h"
+#include "support/pty_program.h"
 #include "support/run.h"
 #include "support/temp_tree.h"
 #include "support/wait_until.h"
@@ -50,6 +51,12 @@ bool signalTaken(pid_t pid) {
            statusField(pid, "ShdPnd").find_first_not_of("0\t ") == std::string::npos;
 }
 
+// Whether the process has ended: it is gone, or a zombie that nobody reaps.
+bool ended(pid_t pid) {
+    const std::string state = statusField(pid, "State");
+    return state.empty() || state.find('Z') != std::string::npos;
+}
+
 class InterruptedRun : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -64,8 +71,8 @@ protected:
     // the release, then notes whether ZAV was still there to wait for it, and
     // runs `after`.
     std::string slowly(const std::string& before, const std::string& after) const {
-        return before +
-               "cut -d' ' -f5 /proc/$$/stat > '" + tree.path("started.tmp") + "'\n"
+        return "ulimit -c 0\n" + before +
+               "cut -d' ' -f6 /proc/$$/stat > '" + tree.path("started.tmp") + "'\n"
                "mv '" + tree.path("started.tmp") + "' '" + tree.path("started") + "'\n"
                "n=0\n"
                "while [ ! -e '" + tree.path("release") + "' ] && [ $n -lt 1200 ]; do sleep 0.05; n=$((n+1)); done\n"
@@ -74,10 +81,10 @@ protected:
                after;
     }
 
-    // Runs ZAV in a process group of its own; once the slow child has written
-    // its marker, sends the signal to the group or to ZAV alone, waits until
-    // ZAV has taken it, does what is to be done meanwhile, and releases the
-    // child.
+    // Runs ZAV in a session of its own; once the slow child has written its
+    // marker, sends the signal to ZAV's process group or to ZAV alone, waits
+    // until ZAV has taken it, does what is to be done meanwhile, and releases
+    // the child.
     Result runInterrupted(const std::vector<std::string>& args, int signalNumber, bool toGroup,
                           const std::function<void()>& beforeRelease = {}) {
         zavtest::Run spec;
@@ -86,6 +93,7 @@ protected:
         spec.args.insert(spec.args.end(), args.begin(), args.end());
         spec.drives = {{'C', tree.root()}, {'E', tree.path("e")}};
         spec.env = {{"PATH", zavtest::programPath(tree)}};
+        if (!interpreter.empty()) spec.env["COMSPEC"] = interpreter;
         spec.cwd = tree.path("work");
         spec.deadlineSeconds = 120;
         Result result;
@@ -115,7 +123,8 @@ protected:
     }
 
     zavtest::TempTree tree;
-    pid_t zavPid = 0;   // of the run interrupted last (the group's number)
+    pid_t zavPid = 0;         // of the run interrupted last
+    std::string interpreter;  // COMSPEC, if set
 };
 
 TEST_F(InterruptedRun, WhileTheCompilerRuns) {
@@ -127,12 +136,11 @@ TEST_F(InterruptedRun, WhileTheCompilerRuns) {
         int exitCode;
         std::string errorFile;   // as the compiler left it
     } cases[] = {
-        // The compiler ends with the rest of the group, after its first line.
         {"Ctrl-C", SIGINT, true, 130, "PROG.PAS(3): Error 1: first\n"},
-        // ZAV alone is told to stop: the compiler runs to its end, ZAV waits for it.
-        {"SIGTERM", SIGTERM, false, 143, "PROG.PAS(3): Error 1: first\nPROG.PAS(4): Error 2: second\n"},
-        {"SIGQUIT", SIGQUIT, false, 131, "PROG.PAS(3): Error 1: first\nPROG.PAS(4): Error 2: second\n"},
-        // The terminal closed: the hang-up reaches the whole group.
+        // ZAV alone is told to stop (by timeout, an editor, a service
+        // manager): the compiler is told too, and ZAV waits until it has ended.
+        {"SIGTERM", SIGTERM, false, 143, "PROG.PAS(3): Error 1: first\n"},
+        {"SIGQUIT", SIGQUIT, false, 131, "PROG.PAS(3): Error 1: first\n"},
         {"SIGHUP", SIGHUP, true, 129, "PROG.PAS(3): Error 1: first\n"},
     };
     for (const Case& c : cases) {
@@ -146,7 +154,7 @@ TEST_F(InterruptedRun, WhileTheCompilerRuns) {
         EXPECT_EQ(r.out, pasEcho + interrupted);
         EXPECT_EQ(r.exitCode, c.exitCode);
         EXPECT_EQ(tree.read("e/ERRORS.LST"), c.errorFile);
-        if (!c.toGroup) EXPECT_TRUE(tree.exists("waited")) << "ZAV did not wait for the compiler";
+        EXPECT_FALSE(tree.exists("waited")) << "the compiler went on after the signal";
         expectNothingHalfMade();
     }
 }
@@ -166,11 +174,15 @@ TEST_F(InterruptedRun, WhileTheMacroCompilerRuns) {
     expectNothingHalfMade();
 }
 
-// Once the macro compiler has built the macro file, the run is done: a signal
-// that comes after that interrupts nothing.
+// Once the macro compiler has built the macro file and ended well, the run is
+// done: a signal that came after the file was built interrupts nothing. (Here
+// the interpreter, and so the macro compiler, ignores the signal that ZAV
+// passes on.)
 TEST_F(InterruptedRun, ASignalAfterTheMacroFileWasBuilt) {
     if (!zavtest::fileExists("/usr/bin/setsid")) GTEST_SKIP() << "needs setsid";
     zavtest::writeProgram(tree, "QMAC", slowly(zavtest::buildsMacroFile(), ""));
+    zavtest::writeProgram(tree, "patient-sh", "trap '' TERM\nexec /bin/sh \"$@\"\n");
+    interpreter = tree.path("bin/patient-sh");
     Result r = runInterrupted({"/P-", "prog.pas"}, SIGTERM, false);
     EXPECT_FALSE(r.timedOut);
     EXPECT_EQ(r.out, pasEcho + "QMAC E:ERRORS.MAC E:$ZAV$.TMP B N\n\n\nZAV:  Macro file created for QEdit\n");
@@ -180,54 +192,132 @@ TEST_F(InterruptedRun, ASignalAfterTheMacroFileWasBuilt) {
     EXPECT_FALSE(tree.exists("e/$ZAV$.TMP"));
 }
 
-// A compiler that outlives its run (ZAV killed, or a hang-up that ended only
-// ZAV) still writes into the error file: the next run waits until it has
-// ended, and then has the error file to itself. The first compiler writes its
-// late line once the next run waits or its compiler has started, and the next
+// A compiler that outlives its run (ZAV killed, or a compiler that does not
+// stop for the signal ZAV passes on, while the interpreter between them does)
+// still writes into the error file: the next run waits until it has ended,
+// and then has the error file to itself. The first compiler writes its late
+// line once the next run waits or its compiler has started, and the next
 // run's compiler waits for that line, so that the two would meet in one file.
 TEST_F(InterruptedRun, TheNextRunWaitsForACompilerThatOutlivedItsRun) {
     if (!zavtest::fileExists("/usr/bin/setsid")) GTEST_SKIP() << "needs setsid";
-    const std::string late = tree.path("late-written");
-    zavtest::writeProgram(tree, "tpc",
-                          "if [ -n \"$SECOND\" ]; then\n" + zavtest::prints("PROG.PAS(9): Error of the second run") +
-                              "  : > '" + tree.path("second-started") + "'\n"
-                              "  n=0; while [ ! -e '" + late + "' ] && [ $n -lt 100 ]; do sleep 0.05; n=$((n+1)); done\n"
-                              "  exit 0\n"
-                              "fi\n" +
-                              slowly(zavtest::prints("PROG.PAS(3): Error 1: first"),
-                                     zavtest::prints("PROG.PAS(4): Error 2: late") + ": > '" + late + "'\n"));
-    zavtest::Run next;
-    next.program = "/bin/sh";
-    next.args = {"-c", "exec \"$0\" \"$@\" > '" + tree.path("next.out") + "'", zavtest::zavBinary(), "/P-", "prog.pas"};
-    next.drives = {{'C', tree.root()}, {'E', tree.path("e")}};
-    next.env = {{"PATH", zavtest::programPath(tree)}, {"SECOND", "1"}};
-    next.cwd = tree.path("work");
-    next.deadlineSeconds = 120;
-    Result second;
-    std::atomic<bool> secondEnded{false};
-    std::thread secondRun;
-    Result first = runInterrupted({"/P-", "prog.pas"}, SIGKILL, false, [&] {
-        secondRun = std::thread([&] {
-            second = zavtest::run(next);
-            secondEnded = true;
+    const struct Case {
+        const char* what;
+        int signalNumber;
+        std::string compilerStarts;
+    } cases[] = {
+        {"ZAV killed", SIGKILL, ""},
+        {"a compiler that goes on after SIGTERM", SIGTERM, "trap '' TERM\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const char* name : {"started", "release", "waited", "late-written", "second-started", "next.out"})
+            ::unlink(tree.path(name).c_str());
+        const std::string late = tree.path("late-written");
+        zavtest::writeProgram(tree, "tpc",
+                              "if [ -n \"$SECOND\" ]; then\n" + zavtest::prints("PROG.PAS(9): Error of the second run") +
+                                  "  : > '" + tree.path("second-started") + "'\n"
+                                  "  n=0; while [ ! -e '" + late + "' ] && [ $n -lt 100 ]; do sleep 0.05; n=$((n+1)); done\n"
+                                  "  exit 0\n"
+                                  "fi\n" +
+                                  slowly(c.compilerStarts + zavtest::prints("PROG.PAS(3): Error 1: first"),
+                                         zavtest::prints("PROG.PAS(4): Error 2: late") + ": > '" + late + "'\n"));
+        zavtest::Run next;
+        next.program = "/bin/sh";
+        next.args = {"-c", "exec \"$0\" \"$@\" > '" + tree.path("next.out") + "'", zavtest::zavBinary(), "/P-",
+                     "prog.pas"};
+        next.drives = {{'C', tree.root()}, {'E', tree.path("e")}};
+        next.env = {{"PATH", zavtest::programPath(tree)}, {"SECOND", "1"}};
+        next.cwd = tree.path("work");
+        next.deadlineSeconds = 120;
+        Result second;
+        std::atomic<bool> secondEnded{false};
+        std::thread secondRun;
+        Result first = runInterrupted({"/P-", "prog.pas"}, c.signalNumber, false, [&] {
+            // The first run has ended, and left its compiler running.
+            EXPECT_TRUE(waitUntil([&] { return ended(zavPid); }));
+            secondRun = std::thread([&] {
+                second = zavtest::run(next);
+                secondEnded = true;
+            });
+            bool waiting = false;
+            EXPECT_TRUE(waitUntil([&] {
+                waiting = tree.read("next.out").find("Waiting for the lock") != std::string::npos;
+                return waiting || tree.exists("second-started") || secondEnded;
+            }));
+            EXPECT_TRUE(waiting) << "the next run did not wait for the compiler";
         });
-        bool waiting = false;
-        EXPECT_TRUE(waitUntil([&] {
-            waiting = tree.read("next.out").find("Waiting for the lock") != std::string::npos;
-            return waiting || tree.exists("second-started") || secondEnded;
-        }));
-        EXPECT_TRUE(waiting) << "the next run did not wait for the compiler";
-    });
-    if (secondRun.joinable()) secondRun.join();
-    EXPECT_EQ(first.exitCode, 128 + SIGKILL);
-    EXPECT_FALSE(second.timedOut);
-    EXPECT_EQ(second.exitCode, 1);
-    EXPECT_EQ(tree.read("next.out"), zavtest::waitingForLock(zavtest::canonical(tree.path("e")) + "/.zav-lock",
-                                                             "E:ERRORS.LST", std::to_string(zavPid)) +
-                                         pasEcho +
-                                         "QMAC E:ERRORS.MAC E:$ZAV$.TMP B N\n\n\nZAV:  Macro file created for QEdit\n");
-    const std::string annotated = "PROG.PAS(\xFF" "9): Error of the second run";
-    EXPECT_EQ(tree.read("e/ERRORS.LST"), "\n" + annotated + std::string(80 - annotated.size(), ' ') + "\xFF" "1\n");
+        if (secondRun.joinable()) secondRun.join();
+        EXPECT_EQ(first.exitCode, 128 + c.signalNumber);
+        EXPECT_FALSE(second.timedOut);
+        EXPECT_EQ(second.exitCode, 1);
+        EXPECT_EQ(tree.read("next.out"), zavtest::waitingForLock(zavtest::canonical(tree.path("e")) + "/.zav-lock",
+                                                                 "E:ERRORS.LST", std::to_string(zavPid)) +
+                                             pasEcho +
+                                             "QMAC E:ERRORS.MAC E:$ZAV$.TMP B N\n\n\nZAV:  Macro file created for QEdit\n");
+        const std::string annotated = "PROG.PAS(\xFF" "9): Error of the second run";
+        EXPECT_EQ(tree.read("e/ERRORS.LST"), "\n" + annotated + std::string(80 - annotated.size(), ' ') + "\xFF" "1\n");
+        EXPECT_FALSE(tree.exists("e/.zav-lock")) << "the lock was left behind";
+    }
+}
+
+// timeout, an editor or a service manager that ends ZAV alone (or its process
+// group, in which the command is not): the command ends with it at once, not
+// after the 20 seconds it would take.
+TEST_F(InterruptedRun, TimeoutEndsTheCompilerWithTheRun) {
+    if (!zavtest::fileExists("/usr/bin/setsid") || !zavtest::fileExists("/usr/bin/timeout"))
+        GTEST_SKIP() << "needs setsid and timeout";
+    zavtest::writeProgram(tree, "tpc",
+                          zavtest::prints("PROG.PAS(3): Error 1: first") + "echo $$ > '" + tree.path("compiler.pid") +
+                              "'\nsleep 20 &\necho $! > '" + tree.path("sleep.pid") + "'\nwait\n" +
+                              zavtest::prints("PROG.PAS(4): Error 2: late"));
+    for (const char* toWhom : {"--foreground", "--kill-after=60"}) {
+        SCOPED_TRACE(toWhom);
+        tree.write("e/ERRORS.MAC", oldMacros);
+        zavtest::Run spec;
+        spec.program = "/usr/bin/setsid";
+        spec.args = {"/usr/bin/timeout", toWhom, "--preserve-status", "1", zavtest::zavBinary(), "/P-", "prog.pas"};
+        spec.drives = {{'C', tree.root()}, {'E', tree.path("e")}};
+        spec.env = {{"PATH", zavtest::programPath(tree)}};
+        spec.cwd = tree.path("work");
+        spec.deadlineSeconds = 120;
+        const auto start = std::chrono::steady_clock::now();
+        Result r = zavtest::run(spec);
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(15)) << "ZAV waited for the compiler";
+        EXPECT_EQ(r.out, pasEcho + interrupted);
+        EXPECT_EQ(r.exitCode, 128 + SIGTERM);
+        EXPECT_EQ(tree.read("e/ERRORS.LST"), "PROG.PAS(3): Error 1: first\n");
+        for (const char* name : {"compiler.pid", "sleep.pid"})
+            EXPECT_TRUE(ended(std::stoi(tree.read(name)))) << name << " still runs";
+        expectNothingHalfMade();
+        EXPECT_FALSE(tree.exists("e/.zav-lock"));
+    }
+}
+
+// At a terminal the command stays in ZAV's process group, as in a shell's
+// job: it may read the terminal, and the Ctrl-C typed there reaches it.
+TEST_F(InterruptedRun, AtATerminalTheCompilerSharesItsCtrlC) {
+    zavtest::writeProgram(tree, "tpc",
+                          "read answer\necho \"PROG.PAS(3): Error 1: $answer\"\necho $$ > '" +
+                              tree.path("compiler.pid") + "'\n"
+                              "n=0; while [ $n -lt 1200 ]; do sleep 0.05; n=$((n+1)); done\n" +
+                              zavtest::prints("PROG.PAS(4): Error 2: late"));
+    zavtest::PtyProgram program({"/P-", "prog.pas"},
+                                {{"ZAV_DRIVES", "C=" + tree.root() + ";E=" + tree.path("e")},
+                                 {"PATH", zavtest::programPath(tree)}},
+                                tree.path("work"));
+    ASSERT_TRUE(program.started());
+    ASSERT_TRUE(program.readUntil("ERRORS.LST\r\n", 5000)) << program.output();
+    program.type("typed\n");
+    ASSERT_TRUE(waitUntil([&] { return tree.exists("compiler.pid") || program.waitForEnd(0) != -1; }))
+        << "the compiler could not read the terminal";
+    program.type("\x03");
+    int status = program.waitForEnd(20000);
+    ASSERT_NE(status, -1) << "Ctrl-C did not end the run";
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 130) << status;
+    EXPECT_NE(program.output().find("ZAV Error:  Run interrupted\r\n"), std::string::npos) << program.output();
+    EXPECT_EQ(tree.read("e/ERRORS.LST"), "PROG.PAS(3): Error 1: typed\n");
+    EXPECT_TRUE(waitUntil([&] { return ended(std::stoi(tree.read("compiler.pid"))); }));
+    expectNothingHalfMade();
 }
 
 // A compiler that the interrupt ended by itself was interrupted by the user

@@ -2,9 +2,12 @@
 // TEXT`. Assumes posix_spawn reports a failed exec through its own result, as
 // glibc, musl and the BSDs do, so that a failed start and a command that failed
 // (the shell's own exit status, 127 for a compiler that is not there) stay apart.
+#include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
@@ -63,11 +66,10 @@ void releaseSignals(const HeldSignals& held) {
 // started with ignored (a background job), which stays ignored, as with system().
 // A default signal is also unblocked, so that it can reach the child at all.
 // SIGPIPE and SIGXFSZ, which ZAV itself ignores, are the child's defaults again.
-int prepareChildSignals(posix_spawnattr_t& attributes, const HeldSignals& held) {
+// The mask is ZAV's own as it was before the start.
+int prepareChildSignals(posix_spawnattr_t& attributes, const HeldSignals& held, sigset_t mask) {
     sigset_t defaults;
-    sigset_t mask;
     sigemptyset(&defaults);
-    sigprocmask(SIG_SETMASK, nullptr, &mask);
     constexpr int ignoredByZav[] = {SIGPIPE, SIGXFSZ};
     for (int s : ignoredByZav) {
         sigaddset(&defaults, s);
@@ -83,31 +85,32 @@ int prepareChildSignals(posix_spawnattr_t& attributes, const HeldSignals& held) 
     }
     int error = posix_spawnattr_setsigdefault(&attributes, &defaults);
     if (error == 0) error = posix_spawnattr_setsigmask(&attributes, &mask);
-    if (error == 0) error = posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
     return error;
 }
 
-// Starts the child and waits for it; returns the start's error (0: it started
-// and has ended) and fills in how it ended.
-int spawnAndWait(const char* interpreter, char* text, const HeldSignals& held, ChildEnd& end) {
-    posix_spawnattr_t attributes;
-    int error = posix_spawnattr_init(&attributes);
-    if (error != 0) return error;
-    error = prepareChildSignals(attributes, held);
-    pid_t child = 0;
-    if (error == 0) {
-        char* argv[] = {const_cast<char*>(interpreter), const_cast<char*>("-c"), text, nullptr};
-        error = posix_spawn(&child, interpreter, nullptr, &attributes, argv, environ);
-    }
-    posix_spawnattr_destroy(&attributes);
-    if (error != 0) return error;
+// Whether ZAV runs in the foreground of its terminal. Then the command stays
+// in ZAV's process group: the terminal's Ctrl-C, Ctrl-Z and hang-up reach it
+// there as they reach ZAV, and it may read the terminal. Elsewhere (no
+// terminal, a background job, under timeout, an editor or a service manager)
+// it gets a group of its own, so that what ZAV alone is sent reaches all of it.
+bool inTerminalForeground() {
+    int terminal = open("/dev/tty", O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (terminal < 0) return false;
+    bool foreground = tcgetpgrp(terminal) == getpgrp();
+    close(terminal);
+    return foreground;
+}
+
+// Waits for the child that has started, and fills in how it ended.
+void waitFor(pid_t child, ChildEnd& end) {
     int status = 0;
     int waited;
     while ((waited = waitpid(child, &status, 0)) < 0 && errno == EINTR) {
     }
+    posix::stopPassingInterrupts();
     // Where SIGCHLD is ignored the child was reaped for us (ECHILD): it has
     // ended, but how is not known.
-    if (waited < 0) return 0;
+    if (waited < 0) return;
     end.statusKnown = true;
     if (WIFEXITED(status)) end.status = WEXITSTATUS(status);
     if (WIFSIGNALED(status)) {
@@ -116,7 +119,41 @@ int spawnAndWait(const char* interpreter, char* text, const HeldSignals& held, C
         // by the user, as if the run itself had been.
         if (end.signal == SIGINT || end.signal == SIGQUIT) posix::noteInterrupt(end.signal);
     }
-    return 0;
+}
+
+// Starts the child, in a process group of its own unless ZAV runs in the
+// foreground of its terminal; returns the start's error (0: it started).
+// Called with the caught interrupts blocked, `mask` being ZAV's mask before.
+int spawn(const char* interpreter, char* text, const HeldSignals& held, const sigset_t& mask, bool ownGroup,
+          pid_t& child) {
+    posix_spawnattr_t attributes;
+    int error = posix_spawnattr_init(&attributes);
+    if (error != 0) return error;
+    error = prepareChildSignals(attributes, held, mask);
+    short flags = POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK | (ownGroup ? POSIX_SPAWN_SETPGROUP : 0);
+    if (error == 0) error = posix_spawnattr_setpgroup(&attributes, 0);
+    if (error == 0) error = posix_spawnattr_setflags(&attributes, flags);
+    if (error == 0) {
+        char* argv[] = {const_cast<char*>(interpreter), const_cast<char*>("-c"), text, nullptr};
+        error = posix_spawn(&child, interpreter, nullptr, &attributes, argv, environ);
+    }
+    posix_spawnattr_destroy(&attributes);
+    return error;
+}
+
+// Starts the child and waits for it; returns the start's error (0: it started
+// and has ended) and fills in how it ended. The interrupts that come from its
+// start on are passed on to it.
+int spawnAndWait(const char* interpreter, char* text, const HeldSignals& held, ChildEnd& end) {
+    sigset_t mask;
+    posix::blockInterrupts(mask);
+    bool ownGroup = !inTerminalForeground();
+    pid_t child = 0;
+    int error = spawn(interpreter, text, held, mask, ownGroup, child);
+    if (error == 0) posix::passInterruptsTo(child, ownGroup);
+    sigprocmask(SIG_SETMASK, &mask, nullptr);
+    if (error == 0) waitFor(child, end);
+    return error;
 }
 
 }  // namespace

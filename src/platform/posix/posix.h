@@ -127,6 +127,14 @@ void restoreTerminal();
 void holdInterrupts(struct sigaction& interrupt, struct sigaction& quit);
 // Notes an interrupt as if the program had received it.
 void noteInterrupt(int signalNumber);
+// Blocks the interrupts that the program catches; `before` is the mask to put back.
+void blockInterrupts(sigset_t& before);
+// While a command runs, the interrupts that the program catches are passed on
+// to it (see interrupts.cpp): to its process group of its own, or to the
+// interpreter where it shares the program's. Called with the caught signals
+// blocked, right after the start; one noted before is passed on at once.
+void passInterruptsTo(pid_t child, bool ownGroup);
+void stopPassingInterrupts();
 // Forgets the interrupts noted so far; called by initialize.
 void forgetInterrupts();
 

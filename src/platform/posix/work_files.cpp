@@ -27,8 +27,8 @@ namespace {
 // The lock of a work directory is a file in it that only the user may open
 // (the directory is the user's, and no one else may write it): the directory
 // itself could be opened, and held locked, by anyone who may read it. The file
-// is there only while a run holds it, or after a run was killed, and it holds
-// the holder's process id.
+// is there only while a run holds it, or after a run was killed or interrupted
+// while a program it started may go on, and it holds the holder's process id.
 constexpr char lockName[] = "/.zav-lock";
 
 // Whether the host path names the lock file, in any case of a to z: a name
@@ -277,8 +277,9 @@ DirectoryLock lockDirectory(const char* directory, bool wait, LockDetails& detai
             return DirectoryLock::None;
         }
         // The holder writes its id right after it has taken the lock: an
-        // empty file may be one that it is about to write.
-        for (int tries = 0; !taken && (details.holder = holderOf(fd)) == 0 && tries < 10; ++tries) {
+        // empty file may be one that it is about to write. (Asked for once,
+        // before a wait.)
+        for (int tries = 0; !wait && !taken && (details.holder = holderOf(fd)) == 0 && tries < 10; ++tries) {
             sleepFor(10);
             taken = tryLock(fd);
         }
@@ -310,8 +311,26 @@ void unlockDirectory(const char* directory, intptr_t handle) {
     // Removed while it is held, so that nobody takes the removed file; one
     // put in its place by someone else stays.
     posix::entriesMayHaveChanged();
-    if (stillNamed(fd, path)) unlink(path);
+    if (interruption() == 0) {
+        if (stillNamed(fd, path)) unlink(path);
+        close(fd);
+        return;
+    }
+    // After an interrupt a program of the command may have outlived it and
+    // still hold the lock it inherited: then the file stays, so that the
+    // next run waits for that program as for a run. The programs that the
+    // interrupt ends are given a moment to let go of it.
     close(fd);
+    const char* why;
+    int again = openLock(path, O_CLOEXEC, why);
+    if (again < 0) return;
+    bool taken = tryLock(again);
+    for (int tries = 0; !taken && tries < 20; ++tries) {
+        sleepFor(10);
+        taken = tryLock(again);
+    }
+    if (taken && stillNamed(again, path)) unlink(path);
+    close(again);
 }
 
 }  // namespace platform::host

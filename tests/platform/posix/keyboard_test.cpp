@@ -16,8 +16,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/pty_program.h"
 #include "support/run.h"
-#include "support/spawn_vectors.h"
 #include "support/temp_tree.h"
 
 namespace zavtest {
@@ -25,105 +25,17 @@ namespace {
 
 const std::string prompt = "Press any key to continue ";
 
-// The program on the slave side of a fresh pseudo-terminal, as its controlling
-// terminal and its standard input, output and error (standard output, given
-// a descriptor, goes there instead). The test keeps the slave open too, to
-// read the terminal's mode after the program has ended.
-class PtyProgram {
-public:
-    PtyProgram(const TempTree& tree, const std::vector<std::string>& args, int output = -1) {
-        master_ = posix_openpt(O_RDWR | O_NOCTTY);
-        if (master_ < 0 || grantpt(master_) != 0 || unlockpt(master_) != 0) return;
-        std::string slaveName = ptsname(master_);
-        slave_ = open(slaveName.c_str(), O_RDWR | O_NOCTTY);
-        if (slave_ < 0) return;
-
-        SpawnVectors vectors(zavBinary(), args, {{"ZAV_DRIVES", "C=" + tree.root()}});
-        std::string dir = tree.root();
-
-        pid_ = fork();
-        if (pid_ != 0) return;
-        setsid();
-        int tty = open(slaveName.c_str(), O_RDWR);  // becomes the controlling terminal
-        if (tty < 0 || chdir(dir.c_str()) != 0) _exit(120);
-        dup2(tty, 0);
-        dup2(output >= 0 ? output : tty, 1);
-        dup2(tty, 2);
-        for (int fd = 3; fd < 64; ++fd) close(fd);
-        execve(vectors.argv[0], vectors.argv.data(), vectors.envp.data());
-        _exit(121);
-    }
-
-    ~PtyProgram() {
-        if (pid_ > 0 && !ended_) {
-            kill(pid_, SIGKILL);
-            waitpid(pid_, nullptr, 0);
-        }
-        if (slave_ >= 0) close(slave_);
-        if (master_ >= 0) close(master_);
-    }
-
-    bool started() const { return pid_ > 0; }
-
-    // Collects output until it holds the text or the time is up.
-    bool readUntil(const std::string& text, int ms) {
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-        while (output_.find(text) == std::string::npos) {
-            if (std::chrono::steady_clock::now() >= deadline) return false;
-            drain(20);
-        }
-        return true;
-    }
-
-    void drain(int ms) {
-        struct pollfd p = {master_, POLLIN, 0};
-        if (poll(&p, 1, ms) <= 0) return;
-        char buffer[4096];
-        ssize_t n = read(master_, buffer, sizeof buffer);
-        if (n > 0) output_.append(buffer, static_cast<size_t>(n));
-    }
-
-    // The exit status once the program has ended, or -1 while it still runs
-    // after the given time.
-    int waitForEnd(int ms) {
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-        while (true) {
-            int status = 0;
-            if (waitpid(pid_, &status, WNOHANG) == pid_) {
-                ended_ = true;
-                drain(50);
-                return status;
-            }
-            if (std::chrono::steady_clock::now() >= deadline) return -1;
-            drain(20);
-        }
-    }
-
-    void type(const std::string& keys) {
-        if (write(master_, keys.data(), keys.size()) != static_cast<ssize_t>(keys.size())) ADD_FAILURE();
-    }
-
-    tcflag_t localModes() const {
-        struct termios mode;
-        return tcgetattr(slave_, &mode) == 0 ? mode.c_lflag : 0;
-    }
-
-    pid_t pid() const { return pid_; }
-    const std::string& output() const { return output_; }
-
-private:
-    int master_ = -1;
-    int slave_ = -1;
-    pid_t pid_ = -1;
-    bool ended_ = false;
-    std::string output_;
+// The program at a terminal of its own, with drive C on the tree.
+struct TreeAtTerminal : PtyProgram {
+    TreeAtTerminal(const TempTree& tree, const std::vector<std::string>& args, int output = -1)
+        : PtyProgram(args, {{"ZAV_DRIVES", "C=" + tree.root()}}, tree.root(), output) {}
 };
 
 constexpr tcflag_t keyModeBits = ICANON | ECHO;
 
 TEST(KeyWait, WaitsForOneKeyWithoutEchoAndRestoresTheTerminal) {
     TempTree tree;
-    PtyProgram program(tree, {"/X"});
+    TreeAtTerminal program(tree, {"/X"});
     ASSERT_TRUE(program.started());
     ASSERT_TRUE(program.readUntil(prompt, 5000)) << program.output();
     EXPECT_NE(program.output().find("ZAV Error:  Unrecognized command switch \"X\"\r\n\a\r\n" + prompt),
@@ -146,7 +58,7 @@ TEST(KeyWait, WaitsForOneKeyWithoutEchoAndRestoresTheTerminal) {
 
 TEST(KeyWait, AKeyTypedBeforeThePromptEndsTheWaitAtOnce) {
     TempTree tree;
-    PtyProgram program(tree, {"/X"});
+    TreeAtTerminal program(tree, {"/X"});
     ASSERT_TRUE(program.started());
     program.type("q");
     int status = program.waitForEnd(5000);
@@ -171,7 +83,7 @@ TEST(KeyWait, AnInterruptDuringTheWaitRestoresTheTerminal) {
     };
     for (const Case& c : cases) {
         TempTree tree;
-        PtyProgram program(tree, {"/X"});
+        TreeAtTerminal program(tree, {"/X"});
         ASSERT_TRUE(program.started());
         ASSERT_TRUE(program.readUntil(prompt, 5000)) << program.output();
         EXPECT_EQ(program.waitForEnd(300), -1) << c.what;
@@ -205,7 +117,7 @@ TEST(KeyWait, AtATerminalNothingIsAwaitedWhileStandardOutputGoesElsewhere) {
                 ends[1] = open(tree.path("list.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
                 ASSERT_GE(ends[1], 0);
             }
-            PtyProgram program(tree, {args}, ends[1]);
+            TreeAtTerminal program(tree, {args}, ends[1]);
             close(ends[1]);
             ASSERT_TRUE(program.started());
             std::string out;
