@@ -119,6 +119,11 @@ bool sameHostFile(const FileName& a, const FileName& b);
 // exist.
 bool workDirectoryOf(const FileName& dosName, char (&directory)[directoryCapacity]);
 
+// How much of that form tells the directory apart from every other, whatever
+// name reached it: all of it, or on Windows its identity. So much of each
+// directory a run holds is what the programs it starts are told.
+int identifyingLength(const char* directory);
+
 // Takes the lock of a work directory, waiting for it or not; a wait ends too
 // when an interrupt is noted. Taken: `handle` holds it. Busy: another run
 // holds it, `holder` being the process id it left in the lock (0: unknown).

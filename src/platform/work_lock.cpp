@@ -4,9 +4,10 @@
 // and the lock of one directory are the host files'.
 //
 // The programs a run starts are told which directories it holds, in the
-// variable ZAV_LOCKS (one directory a line, those of the runs around it after
-// its own): a compile command that runs ZAV again on the same work files
-// would otherwise wait for the run that waits for it, for ever.
+// variable ZAV_LOCKS (one directory a line, as much of it as tells it apart,
+// those of the runs around it after its own): a compile command that runs ZAV
+// again on the same work files would otherwise wait for the run that waits
+// for it, for ever.
 #include <cstring>
 
 #include "platform/host.h"
@@ -41,7 +42,7 @@ void copyName(char* to, const char* from) { std::memcpy(to, from, std::strlen(fr
 bool heldByCaller(const char* directory) {
     const char* line = host::environmentValue(heldVariable);
     if (!line) return false;
-    size_t length = std::strlen(directory);
+    size_t length = static_cast<size_t>(host::identifyingLength(directory));
     while (true) {
         const char* end = line;
         while (*end && *end != '\n') ++end;
@@ -56,7 +57,7 @@ void tellStartedPrograms(const WorkLock& lock) {
     size_t at = 0;
     for (int i = 0; i < lock.count && i < most; ++i) {
         if (lock.handles[i] == host::noHandle) continue;
-        size_t length = std::strlen(directories[i]);
+        size_t length = static_cast<size_t>(host::identifyingLength(directories[i]));
         if (at) held[at++] = '\n';
         std::memcpy(held + at, directories[i], length);
         at += length;

@@ -619,6 +619,44 @@ case_a_lock_that_is_no_plain_file() {
     expect_missing "$CASE/e/ARGS.TXT"
 }
 
+# A compiler that runs ZAV again: on the run's own work directory, by its
+# letter or by another one (G: is E: once more), the inner run would wait for
+# the run that waits for it; it ends at once with an error instead. On work
+# files of its own (F:) it compiles.
+case_a_compiler_that_runs_zav_again() {
+    cp "$ZAV_EXE" "$CASE/f/ZAV.EXE"
+    ln -sfn "$CASE/e" "$WINEPREFIX/dosdevices/g:"
+    printf '@echo off\r\ncopy %%2 %%1 >NUL\r\n' > "$CASE/d/qmac.bat"
+    printf '%s\r\n' '@echo off' 'if exist D:\INNER.TXT goto inner' 'echo inner>D:\INNER.TXT' \
+        'F:\ZAV.EXE /P- %INNER_DAT% prog.pas >D:\INNER.OUT' '>D:\INNER.RC echo %ERRORLEVEL%' \
+        'echo PROG.PAS(1,1): Error 1: the outer run.' 'goto end' ':inner' \
+        'echo PROG.PAS(2,1): Error 2: the inner run.' ':end' > "$CASE/d/tpc.bat"
+    local letter
+    for letter in E G F; do
+        printf '.PAS  "tpc /q $F >$O"\r\n..O %s:ERRORS.LST\r\n..M %s:ERRORS.MAC\r\n..T %s:$ZAV$.TMP\r\n' \
+            "$letter" "$letter" "$letter" > "$CASE/d/$letter.DAT"
+        rm -f "$CASE/d/INNER.TXT" "$CASE/d/INNER.OUT" "$CASE/d/INNER.RC"
+        # Bounded: a run that waits for itself would never end.
+        (cd "$CASE/d" && timeout 60 wine cmd /c "set INNER_DAT=/R$letter.DAT&& $(windows_name "$ZAV_EXE") /P- prog.pas" \
+            </dev/null >"$CASE/out/stdout" 2>"$CASE/out/stderr")
+        rc=$?
+        expect_rc 1
+        grep -q 'the outer run' "$CASE/e/ERRORS.LST" || fail "$letter: ERRORS.LST does not hold the outer run's line"
+        if [ "$letter" = F ]; then
+            expect_text "$CASE/d/INNER.RC" '1\r\n'
+            grep -q 'the inner run' "$CASE/f/ERRORS.LST" || fail "F: the inner run did not compile"
+        else
+            expect_text "$CASE/d/INNER.RC" '129\r\n'
+            # The inner run names the lock by the letter it came by.
+            expect_text "$CASE/d/INNER.OUT" "ZAV:  Reading configuration from D:\\\\$letter.DAT\\r\\nZAV Error:  \
+The run that started this one holds the lock \"$letter:\\\\.zav-lock\" of $letter:ERRORS.LST \
+and waits for this one: give this run work files in another directory\\r\\n"
+        fi
+    done
+    rm -f "$WINEPREFIX/dosdevices/g:"
+    expect_missing "$CASE/e/.zav-lock"
+}
+
 # G: is E: once more: runs through either letter take turns, and a run whose
 # work files are on both takes the one lock once.
 case_one_directory_under_two_drive_letters() {

@@ -91,6 +91,7 @@ namespace platform::host {
 // One run at a time: there is nobody to take turns with, so no directory is
 // ever locked.
 bool workDirectoryOf(const FileName&, char (&)[directoryCapacity]) { return false; }
+int identifyingLength(const char*) { return 0; }
 DirectoryLock lockDirectory(const char*, bool, LockDetails&) { return DirectoryLock::None; }
 void unlockDirectory(const char*, intptr_t) {}
 bool lockNameOf(const char*, char (&)[lockNameCapacity]) { return false; }

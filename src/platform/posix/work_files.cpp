@@ -179,6 +179,8 @@ bool workDirectoryOf(const FileName& dosName, char (&directory)[directoryCapacit
     return hostAndDirectoryOf(dosName, hostPath, directory);
 }
 
+int identifyingLength(const char* directory) { return static_cast<int>(std::strlen(directory)); }
+
 namespace {
 
 bool lockPathOf(const char* directory, char (&path)[lockNameCapacity]) {

@@ -177,6 +177,9 @@ DirectoryLock lockDirectory(const char* directory, bool wait, LockDetails& detai
 
 bool lockNameOf(const char* directory, char (&name)[lockNameCapacity]) { return lockPathOf(directory, name); }
 
+// The path only names it: another drive letter, subst or a link reaches it too.
+int identifyingLength(const char*) { return identityLength; }
+
 void unlockDirectory(const char*, intptr_t handle) {
     HANDLE lock = reinterpret_cast<HANDLE>(handle);
     // Removed once nobody holds it any more; left in its place when it cannot
