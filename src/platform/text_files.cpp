@@ -168,9 +168,12 @@ void readLine(TextFile& file, LongText& line) {
         if (k == room) {
             // The line goes on past 255 characters: the rest waits for the next
             // read, which passes over it, or for copyRestOfLine.
+            // The file may be read to its end while bytes of it still wait in
+            // the buffer: only a byte that follows tells that the line goes on.
             char next;
-            if (peekByte(file, next) && isLineEnd(file, next)) return takeLineEnd(file);
-            file.lineCut = !file.atEnd && !ioFailed;
+            bool more = peekByte(file, next);
+            if (more && isLineEnd(file, next)) return takeLineEnd(file);
+            file.lineCut = more;
             return;
         }
     }

@@ -144,6 +144,21 @@ TEST_F(ErrorFile, LinesThatAreNoErrorLinesAreCopiedAsTheyStand) {
     EXPECT_EQ(o.macroSource, lines({"start r=7 s=3 c=", "next PROG.PAS", "prev M", "@1 r=7 s=3 c="}));
 }
 
+// Lines longer than the 255 characters that are scanned are copied whole,
+// the last one too when no line end follows it, however the buffer's end
+// falls on it.
+TEST_F(ErrorFile, LongLastLinesWithoutALineEndAreCopiedWhole) {
+    for (int length : {254, 255, 256, 257, 511, 512, 513}) {
+        SCOPED_TRACE(length);
+        const std::string plain(static_cast<size_t>(length), 'x');
+        const std::string error = "PROG.PAS(7,2): " + std::string(static_cast<size_t>(length - 15), 'y');
+        Outcome o = process("PROG.PAS(1): a\n" + plain);
+        EXPECT_EQ(o.errorFile, lines({"", "PROG.PAS(M1): a" + std::string(65, ' ') + "M1", plain}));
+        o = process("head\n" + error);
+        EXPECT_EQ(o.errorFile, lines({"head", "PROG.PAS(M7,M2): " + error.substr(15)}));
+    }
+}
+
 TEST_F(ErrorFile, FirstLineErrorGetsAHeadLineInTheCopy) {
     useShortTemplates();
     Outcome o = process(lines({"PROG.PAS(4,2): a", "PROG.PAS(9,1): b"}));
