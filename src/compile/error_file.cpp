@@ -84,11 +84,9 @@ void writeCopyRange(const LongText& line, int from, int to) {
 
 void copyLineUnchanged(Processing& p) {
     if (!config.writeErrorCopy) return;
-    writeCopy(p.rawLine.data(), p.rawLine.size());
     // Only the first 255 characters are scanned, but the copy that replaces
     // the error file keeps every line whole.
-    platform::copyRestOfLine(errorFile, errorCopy);
-    platform::writeLineEnd(errorCopy);
+    platform::copyLineRead(errorFile, p.rawLine, errorCopy);
     p.plainLineCopied = true;
     noteFailure(p, runState.errorCopyFileName, false);
 }
@@ -234,10 +232,11 @@ void reportFileError(const char* what, const FileName& name) {
     reportMessage(MessageKind::Error, text);
 }
 
+// The copy is not kept: what it has not written yet stays unwritten.
 void closeAll(Processing& p) {
     if (p.macroSourceOpen) platform::closeText(macroSource);
     platform::closeText(errorFile);
-    if (config.writeErrorCopy) platform::closeText(errorCopy);
+    if (config.writeErrorCopy) platform::abandonText(errorCopy);
 }
 
 // Nothing half-made is left: the copy and the macro source go, and the error
@@ -272,12 +271,13 @@ ErrorFileResult endInterrupted(Processing& p) {
 ErrorFileResult finishMacroSource(Processing& p) {
     platform::closeText(macroSource);
     noteFailure(p, config.tempFileName, false);
-    platform::closeText(errorFile);
-    platform::clearIoFailure();   // a failed close of what was only read loses nothing
+    // The copy before the error file, from which it may still take lines.
     if (config.writeErrorCopy) {
         platform::closeText(errorCopy);
         noteFailure(p, runState.errorCopyFileName, false);
     }
+    platform::closeText(errorFile);
+    platform::clearIoFailure();   // a failed close of what was only read loses nothing
     if (p.failedFile) return endAfterFailure(p);
     // The copy takes the error file's place in one step, so that the error file
     // is never missing, and before the macros are built from its line numbers.
@@ -317,7 +317,9 @@ ErrorFileResult processErrorFile(int16_t entryIndex) {
     p.plainLineCopied = false;
     p.macroSourceOpen = false;
     if (config.writeErrorCopy) {
-        platform::createText(errorCopy, runState.errorCopyFileName);
+        // The lines before the first error line are written only once it is
+        // found, from the error file as it stands.
+        platform::createCopyOf(errorCopy, runState.errorCopyFileName, errorFile);
         // Without the copy a run with errors would end as one without.
         if (noteFailure(p, runState.errorCopyFileName, false)) return endAfterFailure(p);
     }

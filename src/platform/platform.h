@@ -180,6 +180,14 @@ struct TextFile {
     int bufferStart;
     int bufferEnd;
     int blockSize;      // of each read or write: grows while the file proves long
+    // Where the host can copy a file's head (host::copiesFileHeads): read, the
+    // place in the file of the buffer's first byte (buffer[i] is byte
+    // bufferOrigin + i); a copy made with createCopyOf, the file it copies
+    // while it holds back the first heldBack bytes of it, or null.
+    int64_t bufferOrigin;
+    bool endedWithLineFeed;   // the last line end taken was an LF alone
+    TextFile* heldBackOf;
+    int64_t heldBack;
     alignas(textBufferAlignment) char buffer[textBufferSize];
 };
 
@@ -191,12 +199,23 @@ enum class TextRules { Dos, Host };
 void openTextForReading(TextFile& file, const FileName& dosName, TextRules rules);
 // Creates or truncates; a symlink planted in the file's place is not followed.
 void createText(TextFile& file, const FileName& dosName);
+// Creates the copy of a text file open for reading, to be made of the lines
+// read from it. As long as all it is given is the file's own bytes, each line
+// whole with the host's line end, the copy writes nothing and only counts
+// them; they are written in one step, from the file, before anything else is,
+// or at the close. A copy abandoned before then has written nothing. Where the
+// host cannot copy a file's head (or the file is no plain file), every line
+// is written as it comes.
+void createCopyOf(TextFile& copy, const FileName& dosName, TextFile& source);
 void readLine(TextFile& file, LongText& line);
 // Whether the line just read went on past its 255 characters.
 bool lineWasCut(const TextFile& file);
 // Writes the part of the line just read that lay beyond its 255 characters, so
 // that a copy of a file loses nothing; nothing when the line was not cut.
 void copyRestOfLine(TextFile& from, TextFile& to);
+// Writes the line just read (`line`, as readLine gave it) whole to the copy,
+// with the host's line end.
+void copyLineRead(TextFile& from, const LongText& line, TextFile& to);
 // The bytes read ahead at the read position of a file open for reading, for a
 // reader that can take whole lines at once instead of one by one. None while a
 // failure is pending or while the rest of a cut line is still to be passed.
@@ -216,6 +235,9 @@ bool endOfText(TextFile& file);
 void writeText(TextFile& file, const char* bytes, int count);
 void writeLineEnd(TextFile& file);
 void closeText(TextFile& file);
+// Closes a file that is not kept (it is removed next): what a copy still holds
+// back is not written.
+void abandonText(TextFile& file);
 
 // ---- Byte files -----------------------------------------------------------
 

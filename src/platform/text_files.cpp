@@ -45,10 +45,18 @@ void resetText(TextFile& file) {
     file.bufferStart = 0;
     file.bufferEnd = 0;
     file.blockSize = firstBlockSize;
+    file.bufferOrigin = 0;
+    file.endedWithLineFeed = false;
+    file.heldBackOf = nullptr;
+    file.heldBack = 0;
 }
+
+// Where the read position stands in the file (hosts that copy file heads).
+int64_t positionOf(const TextFile& file) { return file.bufferOrigin + file.bufferStart; }
 
 // Reads the next block; false at the end of the file or on a failure.
 bool fillBuffer(TextFile& file) {
+    if constexpr (host::copiesFileHeads) file.bufferOrigin += file.bufferEnd;
     file.bufferStart = 0;
     file.bufferEnd = 0;
     if (file.atEnd) return false;
@@ -86,6 +94,7 @@ void takeLineEnd(TextFile& file) {
         return;
     }
     ++file.bufferStart;
+    if constexpr (host::copiesFileHeads) file.endedWithLineFeed = ending == '\n';
     char next;
     if (ending == '\r' && peekByte(file, next) && next == '\n') ++file.bufferStart;
 }
@@ -115,6 +124,22 @@ bool readableText(TextFile& file) {
     if (file.handle != host::noHandle && !file.writing) return true;
     fail();
     return false;
+}
+
+// What a copy held back goes to it, from its file, before anything else: the
+// copy has written nothing before.
+void writeHeldBack(TextFile& copy) {
+    if constexpr (host::copiesFileHeads) {
+        const TextFile* source = copy.heldBackOf;
+        copy.heldBackOf = nullptr;
+        if (source && !ioFailed && copy.heldBack > 0 && !host::copyFileHead(source->handle, copy.handle, copy.heldBack))
+            fail();
+    }
+}
+
+// Whether the copy holds back the file's bytes so far, to be written later.
+bool holdsBack(const TextFile& copy, const TextFile& source) {
+    return host::copiesFileHeads && copy.heldBackOf == &source;
 }
 
 }  // namespace
@@ -152,6 +177,15 @@ void createText(TextFile& file, const FileName& dosName) {
     file.atEnd = false;
 }
 
+void createCopyOf(TextFile& copy, const FileName& dosName, TextFile& source) {
+    createText(copy, dosName);
+    if constexpr (host::copiesFileHeads) {
+        if (copy.handle != host::noHandle && source.handle != host::noHandle && !source.writing &&
+            positionOf(source) == 0 && host::isPlainFile(source.handle))
+            copy.heldBackOf = &source;
+    }
+}
+
 void readLine(TextFile& file, LongText& line) {
     line.clear();
     if (ioFailed || !readableText(file)) return;
@@ -185,6 +219,18 @@ bool lineWasCut(const TextFile& file) { return file.lineCut; }
 void copyRestOfLine(TextFile& from, TextFile& to) {
     if (ioFailed || !from.lineCut) return;
     passRestOfLine(from, &to);
+}
+
+void copyLineRead(TextFile& from, const LongText& line, TextFile& to) {
+    // A whole line that ended with the host's line end is the file's own bytes.
+    if (holdsBack(to, from) && host::lineEndIsLf && !from.lineCut && from.endedWithLineFeed &&
+        positionOf(from) - to.heldBack == line.size() + 1) {
+        to.heldBack = positionOf(from);
+        return;
+    }
+    writeText(to, line.data(), line.size());
+    copyRestOfLine(from, to);
+    writeLineEnd(to);
 }
 
 namespace {
@@ -320,6 +366,7 @@ void topUp(TextFile& file) {
     if (rest >= LongText::capacity + 2 || file.atEnd) return;
     int kept = (rest + 63) & ~63;
     std::memmove(file.buffer + kept - rest, file.buffer + file.bufferStart, static_cast<size_t>(rest));
+    if constexpr (host::copiesFileHeads) file.bufferOrigin += file.bufferStart - (kept - rest);
     file.bufferStart = kept - rest;
     file.bufferEnd = kept;
     int wanted = file.blockSize - kept;
@@ -341,7 +388,14 @@ ReadAhead readAhead(TextFile& file) {
 
 void takeWholeLines(TextFile& file, int count, LineEnds ends, TextFile* copy) {
     if (count <= 0) return;
-    if (copy) copyPassedLines(*copy, file.buffer + file.bufferStart, count, ends);
+    if (copy && holdsBack(*copy, file) && host::lineEndIsLf && ends == LineEnds::lineFeeds) {
+        copy->heldBack = positionOf(file) + count;
+        copy = nullptr;
+    }
+    if (copy) {
+        writeHeldBack(*copy);
+        copyPassedLines(*copy, file.buffer + file.bufferStart, count, ends);
+    }
     file.bufferStart += count;
 }
 
@@ -359,6 +413,7 @@ bool endOfText(TextFile& file) {
 void writeText(TextFile& file, const char* bytes, int count) {
     if (ioFailed || count <= 0) return;
     if (file.handle == host::noHandle || !file.writing) return fail();
+    writeHeldBack(file);
     while (count > 0) {
         int room = file.blockSize - file.bufferEnd;
         int n = count < room ? count : room;
@@ -378,9 +433,16 @@ void writeLineEnd(TextFile& file) { writeText(file, lineEnd, lineEndLength); }
 void closeText(TextFile& file) {
     if (file.handle == host::noHandle) return;
     // What was written before a failure still reaches the file.
+    writeHeldBack(file);
     if (file.writing) flushText(file);
     if (!host::closeHandle(file.handle)) fail();
     resetText(file);
+}
+
+void abandonText(TextFile& file) {
+    file.heldBackOf = nullptr;
+    if (file.writing) file.bufferEnd = 0;
+    closeText(file);
 }
 
 }  // namespace platform

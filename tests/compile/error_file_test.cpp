@@ -159,6 +159,53 @@ TEST_F(ErrorFile, LongLastLinesWithoutALineEndAreCopiedWhole) {
     }
 }
 
+// The copy is written only from the first error line on, the lines before it
+// taken from the error file then: the copy is the same wherever that line
+// stands, however the lines before it end, and wherever a buffer's end cuts it.
+TEST_F(ErrorFile, TheCopyIsTheSameWhereverTheFirstErrorLineStands) {
+    useShortTemplates();
+    config.batchMode = false;
+    const std::string error = "PROG.PAS(4,2): a";
+    const std::string annotated = "PROG.PAS(M4,M2): a";
+    // Plain lines of 40 characters, LF-ended: `count` of them.
+    auto plainLines = [](int count) {
+        std::string text;
+        for (int i = 0; i < count; ++i) {
+            std::string line = "compiling unit " + std::to_string(i) + " of the program";
+            text += line + std::string(39 - line.size(), '.') + "\n";
+        }
+        return text;
+    };
+    const std::string long300 = std::string(300, 'L');
+    struct Case {
+        const char* what;
+        std::string errors;
+        std::string copy;
+    } cases[] = {
+        {"on the first line", error + "\nnext\n", "\n" + annotated + "\nnext\n"},
+        {"on the last line", "head\nmore\n" + error + "\n", "head\nmore\n" + annotated + "\n"},
+        {"on the last line, without a line end", "head\n" + error, "head\n" + annotated + "\n"},
+        {"after lines that end with CR LF", "a\r\nb\r\n" + error + "\r\nc\r\n", "a\nb\n" + annotated + "\nc\n"},
+        {"after lines that end with a CR alone", "a\rb\r" + error + "\rc", "a\nb\n" + annotated + "\nc\n"},
+        {"after LF lines and one CR LF", "a\nb\r\nc\n" + error + "\n", "a\nb\nc\n" + annotated + "\n"},
+        {"after a line longer than 255", "a\n" + long300 + "\nb\n" + error + "\n",
+         "a\n" + long300 + "\nb\n" + annotated + "\n"},
+        // The first block of a text file is 64 KiB: the line across its end,
+        // and the first error far beyond the first blocks read.
+        {"cut by the first block's end", plainLines(1638) + "xxxxxxxx" + error + "\n",
+         plainLines(1638) + "xxxxxxxx" + annotated + "\n"},
+        {"beyond the first blocks", plainLines(60000) + error + "\n" + plainLines(3),
+         plainLines(60000) + annotated + "\n" + plainLines(3)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Outcome o = process(c.errors);
+        EXPECT_EQ(o.exitCode, 1);
+        EXPECT_TRUE(o.errorFile == c.copy) << o.errorFile.size() << " bytes against " << c.copy.size();
+        expectWorkFilesGone();
+    }
+}
+
 TEST_F(ErrorFile, FirstLineErrorGetsAHeadLineInTheCopy) {
     useShortTemplates();
     Outcome o = process(lines({"PROG.PAS(4,2): a", "PROG.PAS(9,1): b"}));

@@ -213,6 +213,24 @@ TEST(ErrorFileFaults, AFileSizeLimitIsAFailedWrite) {
         << "the compiler runs with the limit's signal ignored";
 }
 
+// Without an error line nothing is written to the copy, however long the
+// error file: a copy that could not be written costs such a run nothing.
+TEST(ErrorFileFaults, ARunWithoutErrorLinesWritesNoCopy) {
+    std::string plain = "Turbo Pascal  Version 7.0\n";
+    for (int i = 0; i < 40000; ++i) plain += "compiling unit " + std::to_string(i) + " of PROG.PAS\n";
+    for (const std::string& errors : {std::string("Turbo Pascal  Version 7.0\n12 lines, 0 errors\n"), plain}) {
+        SCOPED_TRACE(errors.size());
+        Compile compile(errors);
+        Result r = compile.run("write:ERRORS.$$$:1+:ENOSPC");
+        EXPECT_EQ(compile.faultLog(), "") << "the copy was written";
+        EXPECT_EQ(r.exitCode, 0);
+        EXPECT_EQ(r.out, compileEcho);
+        EXPECT_EQ(compile.errorFile(), errors);
+        EXPECT_FALSE(compile.exists("e/ERRORS.$$$"));
+        EXPECT_EQ(compile.tree.read("e/ERRORS.MAC"), "");
+    }
+}
+
 // The fault library stays in ZAV's own process: the compiler that a rule
 // would hit writes its error file untouched, and sees none of the variables.
 TEST(ErrorFileFaults, TheProgramsZavStartsRunWithoutTheFaults) {

@@ -162,6 +162,34 @@ bool closeHandle(intptr_t handle) {
     return close(static_cast<int>(handle)) == 0;
 }
 
+bool isPlainFile(intptr_t handle) {
+    struct stat info;
+    return fstat(static_cast<int>(handle), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+// In the kernel where it can (on some file systems the copy then shares the
+// file's blocks), else through a buffer; neither moves `from`'s position.
+bool copyFileHead(intptr_t from, intptr_t to, int64_t count) {
+    off_t at = 0;
+#if defined(__linux__)
+    while (at < count) {
+        ssize_t n = copy_file_range(static_cast<int>(from), &at, static_cast<int>(to), nullptr,
+                                    static_cast<size_t>(count - at), 0);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+    }
+#endif
+    char block[1 << 16];
+    while (at < count) {
+        size_t wanted = count - at < static_cast<int64_t>(sizeof block) ? static_cast<size_t>(count - at) : sizeof block;
+        ssize_t n = pread(static_cast<int>(from), block, wanted, at);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0 || writeWhole(to, block, static_cast<int>(n)) < n) return false;
+        at += n;
+    }
+    return true;
+}
+
 }  // namespace host
 
 // ---- Byte files -------------------------------------------------------------
