@@ -87,18 +87,18 @@ bool closeHandle(intptr_t handle);
 // Whether a Ctrl-Z ends the host's own text files (only on DOS).
 extern const bool hostTextEndsAtCtrlZ;
 
-// Whether the host copies the head of an open file into another without
-// moving the first one's read position (posix/files.cpp), so that a copy of a
-// text file can hold back what is the file's own bytes until it differs.
+// Whether the host reads an open file at any place without moving its read
+// position (posix/files.cpp), so that a copy of a text file can hold back
+// what is the file's own bytes until it differs.
 #if defined(ZAV_MSDOS) || defined(_WIN32)
 inline constexpr bool copiesFileHeads = false;
 #else
 inline constexpr bool copiesFileHeads = true;
 // Whether the handle is a plain file, whose head can be read again.
 bool isPlainFile(intptr_t handle);
-// Writes the first `count` bytes of the plain file `from` to `to`, where its
-// position stands; false on a failure.
-bool copyFileHead(intptr_t from, intptr_t to, int64_t count);
+// Reads from the place `at` of a plain file, its position left where it is:
+// as readSome.
+int readAt(intptr_t handle, char* bytes, int count, int64_t at);
 #endif
 
 // ---- Work files ---------------------------------------------------------------

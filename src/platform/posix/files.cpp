@@ -5,9 +5,12 @@
 #include "platform/posix/posix.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <utility>
 
 #include <cerrno>
 #include <cstdint>
@@ -167,27 +170,12 @@ bool isPlainFile(intptr_t handle) {
     return fstat(static_cast<int>(handle), &info) == 0 && S_ISREG(info.st_mode);
 }
 
-// In the kernel where it can (on some file systems the copy then shares the
-// file's blocks), else through a buffer; neither moves `from`'s position.
-bool copyFileHead(intptr_t from, intptr_t to, int64_t count) {
-    off_t at = 0;
-#if defined(__linux__)
-    while (at < count) {
-        ssize_t n = copy_file_range(static_cast<int>(from), &at, static_cast<int>(to), nullptr,
-                                    static_cast<size_t>(count - at), 0);
+int readAt(intptr_t handle, char* bytes, int count, int64_t at) {
+    while (true) {
+        ssize_t n = pread(static_cast<int>(handle), bytes, static_cast<size_t>(count), static_cast<off_t>(at));
         if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
+        return n < 0 ? -1 : static_cast<int>(n);
     }
-#endif
-    char block[1 << 16];
-    while (at < count) {
-        size_t wanted = count - at < static_cast<int64_t>(sizeof block) ? static_cast<size_t>(count - at) : sizeof block;
-        ssize_t n = pread(static_cast<int>(from), block, wanted, at);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0 || writeWhole(to, block, static_cast<int>(n)) < n) return false;
-        at += n;
-    }
-    return true;
 }
 
 }  // namespace host
@@ -275,13 +263,69 @@ namespace {
 // at once, which for a large error copy costs more than the rest of the run.
 // The target is never missing either way. Where the swap is not supported,
 // false, and nothing has changed.
+#if defined(__linux__) && defined(RENAME_EXCHANGE)
+
+// Files from this size on are let go by a helper process.
+constexpr off_t largeFile = 8 << 20;
+
+// Closes every descriptor but the two.
+void closeAllBut(int a, int b) {
+    if (a > b) std::swap(a, b);
+    if (a > 0) close_range(0, static_cast<unsigned>(a - 1), 0);
+    if (b > a + 1) close_range(static_cast<unsigned>(a + 1), static_cast<unsigned>(b - 1), 0);
+    close_range(static_cast<unsigned>(b + 1), ~0U, 0);
+}
+
+// Freeing the blocks of a large file whose name is gone takes the kernel long
+// (tens of milliseconds for 256 MB on ext4), and it happens where the file's
+// last descriptor is closed. That one is handed to a helper process, which
+// closes it once this process has closed its own; the run waits for neither.
+// The file is gone whatever becomes of the helper: the kernel frees it when
+// the helper ends, however it ends. Without the helper this process frees it.
+void letGoOf(int fd) {
+    int done[2];
+    if (pipe2(done, O_CLOEXEC) != 0) {
+        close(fd);
+        return;
+    }
+    pid_t helper = fork();
+    if (helper == 0) {
+        sigset_t all;
+        sigfillset(&all);
+        sigprocmask(SIG_BLOCK, &all, nullptr);
+        // Nothing else of this process is kept open: not the console, whose
+        // readers wait for its end, nor the lock of the work directory.
+        closeAllBut(fd, done[0]);
+        char byte;
+        while (read(done[0], &byte, 1) < 0 && errno == EINTR) {
+        }
+        close(fd);
+        _exit(0);
+    }
+    close(done[0]);
+    close(fd);
+    close(done[1]);
+}
+
+#endif
+
 bool exchangeAndRemove(const char* fromHost, const char* toHost) {
 #if defined(__linux__) && defined(RENAME_EXCHANGE)
     struct stat target;
     if (lstat(toHost, &target) != 0 || !S_ISREG(target.st_mode)) return false;
-    if (renameat2(AT_FDCWD, fromHost, AT_FDCWD, toHost, RENAME_EXCHANGE) != 0) return false;
+    // Held open, the old file is freed where this descriptor is closed, not
+    // by the removal of its name.
+    int old = target.st_size >= largeFile ? open(toHost, O_RDONLY | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC | O_NONBLOCK) : -1;
+    if (renameat2(AT_FDCWD, fromHost, AT_FDCWD, toHost, RENAME_EXCHANGE) != 0) {
+        if (old >= 0) close(old);
+        return false;
+    }
     // The old file now has the copy's name.
-    if (unlink(fromHost) == 0) return true;
+    if (unlink(fromHost) == 0) {
+        if (old >= 0) letGoOf(old);
+        return true;
+    }
+    if (old >= 0) close(old);
     // Swapped back, so that a failure leaves the target as it was, as the
     // callers take it to be: they remove what has the copy's name.
     renameat2(AT_FDCWD, fromHost, AT_FDCWD, toHost, RENAME_EXCHANGE);
