@@ -7,7 +7,10 @@
 #include <signal.h>
 #include <sys/stat.h>
 
+#include <chrono>
+#include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "support/fake_programs.h"
@@ -229,6 +232,39 @@ TEST(ErrorFileFaults, ARunWithoutErrorLinesWritesNoCopy) {
         EXPECT_FALSE(compile.exists("e/ERRORS.$$$"));
         EXPECT_EQ(compile.tree.read("e/ERRORS.MAC"), "");
     }
+}
+
+// Whatever frees a large error file that the copy replaced, nothing of it is
+// left: not its name, and, within moments, no process that holds it open.
+TEST(ErrorFileFaults, ALargeReplacedErrorFileIsNotLeftBehind) {
+    std::string errors = "PROG.PAS(12,5): Error 3: Unknown identifier.\n";
+    while (errors.size() < (9u << 20)) errors += "compiling unit 0000 of the program, in the library\n";
+    Compile compile(errors);
+    Result r = compile.run("");
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.out, compileEcho + qmacTail);
+    const std::string after = compile.errorFile();
+    EXPECT_EQ(after.size(), errors.size() + 3);
+    EXPECT_EQ(after.rfind("\nPROG.PAS(\xff" "12,\xff" "5)", 0), 0u);
+    EXPECT_FALSE(compile.exists("e/ERRORS.$$$"));
+    auto holders = [&] {
+        int found = 0;
+        std::error_code ignored;
+        for (const auto& process : std::filesystem::directory_iterator("/proc", ignored)) {
+            std::filesystem::path fds = process.path() / "fd";
+            for (const auto& fd : std::filesystem::directory_iterator(fds, ignored)) {
+                std::string target = std::filesystem::read_symlink(fd.path(), ignored).string();
+                if (target.rfind(compile.tree.root(), 0) == 0) ++found;
+            }
+        }
+        return found;
+    };
+    int held = holders();
+    for (int i = 0; i < 100 && held > 0; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        held = holders();
+    }
+    EXPECT_EQ(held, 0);
 }
 
 // The fault library stays in ZAV's own process: the compiler that a rule

@@ -13,6 +13,7 @@
 #include <utility>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -290,9 +291,11 @@ void letGoOf(int fd) {
     }
     pid_t helper = fork();
     if (helper == 0) {
-        sigset_t all;
-        sigfillset(&all);
-        sigprocmask(SIG_BLOCK, &all, nullptr);
+        // A signal ends it as any process, this one's handlers not run.
+        for (int signal = 1; signal < NSIG; ++signal) std::signal(signal, SIG_DFL);
+        sigset_t none;
+        sigemptyset(&none);
+        sigprocmask(SIG_SETMASK, &none, nullptr);
         // Nothing else of this process is kept open: not the console, whose
         // readers wait for its end, nor the lock of the work directory.
         closeAllBut(fd, done[0]);
