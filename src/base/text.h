@@ -89,10 +89,13 @@ using CommandText = Text<127>;
 using LongText = Text<255>;
 
 // Upper-cases a to z only; every other byte stays.
+// Without a branch, so that the compiler can take many bytes at a step.
 template <int N>
 void upcaseInPlace(Text<N>& t) {
-    for (int i = 0; i < t.length; ++i)
-        if (t.chars[i] >= 'a' && t.chars[i] <= 'z') t.chars[i] = static_cast<char>(t.chars[i] - 32);
+    for (int i = 0; i < t.length; ++i) {
+        unsigned char c = static_cast<unsigned char>(t.chars[i]);
+        t.chars[i] = static_cast<char>(c - (static_cast<unsigned char>(c - 'a') < 26 ? 32 : 0));
+    }
 }
 
 inline char upcaseChar(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }

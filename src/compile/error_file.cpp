@@ -1,5 +1,7 @@
 #include "compile/error_file.h"
 
+#include <cstring>
+
 #include "compile/expand.h"
 #include "compile/line_pass.h"
 #include "compile/number_field.h"
@@ -32,7 +34,12 @@ struct Processing {
     bool tenthKeyIsZero;
     bool macroSourceOpen;
     bool plainLineCopied;
+    bool leadInIsUnique;
     int copiedTo;
+    // The line with its two markers, and with the blanks and the column
+    // marker of a line without a column.
+    char annotated[LongText::capacity + 2 + 80];
+    int annotatedLength;
     // The first file an operation failed on, and whether it was being read;
     // the scan ends there and the run reports it.
     const FileName* failedFile;
@@ -69,17 +76,25 @@ void setRecognitionTexts(const ExtensionEntry& entry) {
     upcaseInPlace(runState.leadInText);
 }
 
-void writeCopy(const char* chars, int count) {
-    if (count > 0) platform::writeText(errorCopy, chars, count);
+// An annotated line is put together first and goes to the copy in one piece.
+void writeCopy(Processing& p, const char* chars, int count) {
+    if (count <= 0) return;
+    std::memcpy(p.annotated + p.annotatedLength, chars, static_cast<size_t>(count));
+    p.annotatedLength += count;
 }
 
-void writeCopyChar(char c) { platform::writeText(errorCopy, &c, 1); }
+void writeCopyChar(Processing& p, char c) { p.annotated[p.annotatedLength++] = c; }
 
 // rawLine from 1-based position `from` up to, not including, position `to`.
-void writeCopyRange(const LongText& line, int from, int to) {
+void writeCopyRange(Processing& p, int from, int to) {
     if (from < 1) from = 1;
-    if (to > line.size() + 1) to = line.size() + 1;
-    writeCopy(line.data() + from - 1, to - from);
+    if (to > p.rawLine.size() + 1) to = p.rawLine.size() + 1;
+    writeCopy(p, p.rawLine.data() + from - 1, to - from);
+}
+
+void flushAnnotated(Processing& p) {
+    platform::writeText(errorCopy, p.annotated, p.annotatedLength);
+    p.annotatedLength = 0;
 }
 
 void copyLineUnchanged(Processing& p) {
@@ -113,28 +128,33 @@ void annotateRow(Processing& p) {
         platform::writeLineEnd(errorCopy);
         ++p.lineCount;
     }
-    writeCopy(p.rawLine.data(), p.scan.scanPos - p.rowDigits.size() - 1);
-    writeCopyChar(static_cast<char>(config.insertChar));
-    writeCopy(p.rowDigits.data(), p.rowDigits.size());
+    p.annotatedLength = 0;
+    writeCopy(p, p.rawLine.data(), p.scan.scanPos - p.rowDigits.size() - 1);
+    writeCopyChar(p, static_cast<char>(config.insertChar));
+    writeCopy(p, p.rowDigits.data(), p.rowDigits.size());
     p.copiedTo = p.scan.scanPos;
 }
 
 void annotateColumn(Processing& p, bool columnFound) {
     if (columnFound) {
-        writeCopyRange(p.rawLine, p.copiedTo, p.scan.scanPos - p.colDigits.size());
-        writeCopyChar(static_cast<char>(config.insertChar));
-        writeCopy(p.colDigits.data(), p.colDigits.size());
+        writeCopyRange(p, p.copiedTo, p.scan.scanPos - p.colDigits.size());
+        writeCopyChar(p, static_cast<char>(config.insertChar));
+        writeCopy(p, p.colDigits.data(), p.colDigits.size());
         p.copiedTo = p.scan.scanPos;
     }
-    writeCopyRange(p.rawLine, p.copiedTo, p.rawLine.size() + 1);
-    platform::copyRestOfLine(errorFile, errorCopy);
+    writeCopyRange(p, p.copiedTo, p.rawLine.size() + 1);
+    if (platform::lineWasCut(errorFile)) {
+        flushAnnotated(p);
+        platform::copyRestOfLine(errorFile, errorCopy);
+    }
     if (!columnFound) {
         int length = p.rawLine.size();
         if (length + 2 <= 80)
-            for (int i = 0; i < 79 - length; ++i) writeCopyChar(' ');
-        writeCopyChar(static_cast<char>(config.insertChar));
-        writeCopyChar('1');
+            for (int i = 0; i < 79 - length; ++i) writeCopyChar(p, ' ');
+        writeCopyChar(p, static_cast<char>(config.insertChar));
+        writeCopyChar(p, '1');
     }
+    flushAnnotated(p);
     platform::writeLineEnd(errorCopy);
     noteFailure(p, runState.errorCopyFileName, false);
 }
@@ -173,8 +193,10 @@ void processLine(Processing& p) {
     }
     p.scan.scanLine.assign(p.rawLine);
     upcaseInPlace(p.scan.scanLine);
-    if (p.scan.scanLine.find(runState.uniqueText) < 0) return copyLineUnchanged(p);
-    int leadIn = p.scan.scanLine.find(runState.leadInText);
+    int unique = p.scan.scanLine.find(runState.uniqueText);
+    if (unique < 0) return copyLineUnchanged(p);
+    // Without a lead-in of its own the entry's lead-in is the unique text.
+    int leadIn = p.leadInIsUnique ? unique : p.scan.scanLine.find(runState.leadInText);
     if (leadIn < 0) {
         traceNoLeadIn(p.lineCount, runState.leadInText);
         return copyLineUnchanged(p);
@@ -204,18 +226,23 @@ void scanErrorFile(Processing& p) {
     // An error line holds the lead-in with a digit after it, or at least the
     // unique text: lines that cannot are passed in bulk.
     const LongText& needle = runState.leadInText.empty() ? runState.uniqueText : runState.leadInText;
-    const bool digitAfter = !runState.leadInText.empty();
+    linepass::Plan plan;
+    linepass::preparePlan(plan, needle, !runState.leadInText.empty());
     while (!p.failedFile && platform::interruption() == 0 && !platform::endOfText(errorFile) &&
            (config.writeErrorCopy || p.errorCount < p.errorLimit)) {
         // The trace must see every line that holds the unique text.
         int passed = 0;
+        bool wholeLineNext = false;
         if (!tracing())
-            passed = passLinesWithout(errorFile, needle, digitAfter, config.writeErrorCopy ? &errorCopy : nullptr);
+            passed = passLinesWithout(errorFile, plan, config.writeErrorCopy ? &errorCopy : nullptr, wholeLineNext);
         if (passed > 0) {
             p.lineCount += static_cast<platform::LineNumber>(passed);
             if (config.writeErrorCopy) p.plainLineCopied = true;
             noteFailure(p, runState.errorCopyFileName, false);
-            continue;
+            // The line the pass stopped before is read next, without a second
+            // look of the pass at it; one that the end of what is read ahead
+            // cuts is passed with the lines after it, once they are read.
+            if (!wholeLineNext || p.failedFile) continue;
         }
         platform::readLine(errorFile, p.rawLine);
         ++p.lineCount;
@@ -316,6 +343,7 @@ ErrorFileResult processErrorFile(int16_t entryIndex) {
     p.failedReading = false;
     p.plainLineCopied = false;
     p.macroSourceOpen = false;
+    p.leadInIsUnique = runState.leadInText.equals(runState.uniqueText);
     if (config.writeErrorCopy) {
         // The lines before the first error line are written only once it is
         // found, from the error file as it stands.

@@ -51,16 +51,9 @@ bool matchesAt(const char* bytes, const char* needle, int length) {
 // has one, else its last character: a source file's name has a dot, which
 // stands far less often than a letter at that distance from the first (the
 // last letter would match words like "project" against "prog.c").
-struct Probe {
-    char first;
-    char firstCaseBit;
-    char further;
-    char furtherCaseBit;
-    int span;   // from the first character to the further one
-};
+using Probe = Plan;
 
-Probe probeFor(const char* needle, int length) {
-    Probe p;
+void probeFor(Probe& p, const char* needle, int length) {
     p.span = length - 1;
     for (int j = length - 1; j > 0; --j)
         if (needle[j] == '.') {
@@ -71,7 +64,10 @@ Probe probeFor(const char* needle, int length) {
     p.first = static_cast<char>(needle[0] | p.firstCaseBit);
     p.furtherCaseBit = isLetter(needle[p.span]) ? 0x20 : 0;
     p.further = static_cast<char>(needle[p.span] | p.furtherCaseBit);
-    return p;
+    for (int j = 0; j < 16; ++j) {
+        p.caseBits[j] = j < length && isLetter(needle[j]) ? 0x20 : 0;
+        p.bytes[j] = j < length ? static_cast<char>(needle[j] | p.caseBits[j]) : 0;
+    }
 }
 
 // What a CR or a Ctrl-Z where the search stands is: the first half of a CR LF,
@@ -171,18 +167,12 @@ struct Vectors {
     __m128i needleCaseBits, needleBytes;
     unsigned needleBits;
 
-    Vectors(const Probe& probe, const char* needle, int length, bool crLines)
+    Vectors(const Probe& probe, int length, bool crLines)
         : crMode(crLines), firstCaseBit(Lane::all(probe.firstCaseBit)), first(Lane::all(probe.first)),
           furtherCaseBit(Lane::all(probe.furtherCaseBit)), further(Lane::all(probe.further)),
           lf(Lane::all('\n')), cr(Lane::all('\r')), eof(Lane::all(endOfFileMark)) {
-        alignas(16) char caseBits[16] = {};
-        alignas(16) char bytes[16] = {};
-        for (int j = 0; j < length && j < 16; ++j) {
-            caseBits[j] = isLetter(needle[j]) ? 0x20 : 0;
-            bytes[j] = static_cast<char>(needle[j] | caseBits[j]);
-        }
-        needleCaseBits = _mm_load_si128(reinterpret_cast<const __m128i*>(caseBits));
-        needleBytes = _mm_load_si128(reinterpret_cast<const __m128i*>(bytes));
+        needleCaseBits = _mm_load_si128(reinterpret_cast<const __m128i*>(probe.caseBits));
+        needleBytes = _mm_load_si128(reinterpret_cast<const __m128i*>(probe.bytes));
         needleBits = length <= 16 ? (1u << length) - 1 : 0;
     }
 };
@@ -248,7 +238,7 @@ int findStop(const char* bytes, int from, int end, const Vectors& v) {
 
 struct Vectors {
     bool crMode;
-    Vectors(const Probe&, const char*, int, bool crLines) : crMode(crLines) {}
+    Vectors(const Probe&, int, bool crLines) : crMode(crLines) {}
 };
 
 bool needleAt(const LinePass& p, int at, const Vectors&) {
@@ -584,13 +574,15 @@ bool linesEndWithCr(const LinePass& p) {
 }
 
 void pass(LinePass& p) {
-    const Probe probe = probeFor(p.needle, p.length);
+    Probe own;
+    if (!p.plan) probeFor(own, p.needle, p.length);
+    const Probe& probe = p.plan ? *p.plan : own;
     const bool crLines = linesEndWithCr(p);
 #if !ZAV_LINE_PASS_VECTORS
     if (!crLines) return passBySearches(p, probe);
 #endif
     if (!crLinesPassed) return;
-    const Vectors vectors(probe, p.needle, p.length, crLines);
+    const Vectors vectors(probe, p.length, crLines);
     LineEnds ends;
     int stop = skipQuiet(p, p.lineStart, probe, vectors, ends);
     passLinesBefore(p, stop, ends, vectors);
@@ -647,13 +639,34 @@ void passPlainLinesWide(LinePass& p) { pass(p); }
 
 #if !defined(ZAV_LINE_PASS_WIDE) && !defined(ZAV_LINE_PASS_PORTABLE)
 
-int passLinesWithout(platform::TextFile& file, const LongText& needle, bool digitAfter, platform::TextFile* copy) {
-    if (needle.empty()) return 0;
+namespace linepass {
+
+void preparePlan(Plan& plan, const LongText& needle, bool digitAfter) {
+    plan.needle = needle.data();
+    plan.length = needle.size();
+    plan.digitAfter = digitAfter;
+    plan.usable = !needle.empty();
     for (int j = 0; j < needle.size(); ++j)
-        if (needle[j] == '\n' || needle[j] == '\r' || needle[j] == linepass::endOfFileMark) return 0;
+        if (needle[j] == '\n' || needle[j] == '\r' || needle[j] == endOfFileMark) plan.usable = false;
+    if (plan.usable) probeFor(plan, plan.needle, plan.length);
+}
+
+}  // namespace linepass
+
+int passLinesWithout(platform::TextFile& file, const LongText& needle, bool digitAfter, platform::TextFile* copy) {
+    linepass::Plan plan;
+    linepass::preparePlan(plan, needle, digitAfter);
+    bool wholeLineNext;
+    return passLinesWithout(file, plan, copy, wholeLineNext);
+}
+
+int passLinesWithout(platform::TextFile& file, const linepass::Plan& plan, platform::TextFile* copy,
+                     bool& wholeLineNext) {
+    wholeLineNext = false;
+    if (!plan.usable) return 0;
     platform::ReadAhead ahead = platform::readAhead(file);
     if (ahead.count <= 0) return 0;
-    linepass::LinePass pass{ahead.bytes, ahead.count, needle.data(), needle.size(), digitAfter, 0, 0, false, false, false};
+    linepass::LinePass pass{ahead.bytes, ahead.count, plan.needle, plan.length, plan.digitAfter, 0, 0, false, false, false, &plan};
     // The widest steps the processor offers.
     if (linepass::wideStepsAvailable()) linepass::passPlainLinesWide(pass);
     else linepass::passPlainLinesNarrow(pass);
@@ -663,6 +676,8 @@ int passLinesWithout(platform::TextFile& file, const LongText& needle, bool digi
                     : pass.noBareLfs      ? LineEnds::crLfs
                                           : LineEnds::lineFeedsOrCrLfs;
     platform::takeWholeLines(file, pass.lineStart, ends, copy);
+    const char* end = ahead.bytes + ahead.count;
+    wholeLineNext = findByte(ahead.bytes + pass.lineStart, end, '\n') != end;
     return pass.lines;
 }
 

@@ -8,6 +8,24 @@
 
 namespace linepass {
 
+// Two of the needle's characters, its first and one further on (see
+// probeFor), with the bit that tells the cases of a letter apart, and the
+// needle's first 16 characters in the same form: what the searches look for,
+// worked out once for a whole scan.
+struct Plan {
+    const char* needle;
+    int length;
+    bool digitAfter;
+    bool usable;   // the needle is not empty and holds no CR, LF or Ctrl-Z
+    char first;
+    char firstCaseBit;
+    char further;
+    char furtherCaseBit;
+    int span;   // from the first character to the further one
+    alignas(16) char caseBits[16];
+    alignas(16) char bytes[16];
+};
+
 struct LinePass {
     const char* bytes;
     int end;             // end of the buffered text
@@ -21,7 +39,11 @@ struct LinePass {
     // line passed ends with a CR alone; and each of them ends with a CR LF.
     bool noLoneCrs;
     bool noBareLfs;
+    const Plan* plan = nullptr;   // the needle's, where it is worked out already
 };
+
+// Works out the plan for the needle (upper case), which must outlive it.
+void preparePlan(Plan& plan, const LongText& needle, bool digitAfter);
 
 // Passes the whole lines from lineStart that cannot hold the needle among their
 // first 255 characters (with digitAfter: that hold no digit after its first
@@ -49,3 +71,9 @@ void passPlainLinesPortable(LinePass& p);   // linked into the tests only
 // returns the number of lines passed: 0 tells the caller to read the next line
 // as usual. Only a speed-up: reading every line gives the same result.
 int passLinesWithout(platform::TextFile& file, const LongText& needle, bool digitAfter, platform::TextFile* copy);
+// The same with the needle's plan worked out before, for a scan that passes
+// lines again and again; `wholeLineNext` tells whether the line it stopped
+// before lies whole in what is read ahead (so that a second pass would stop
+// there again), not cut by its end.
+int passLinesWithout(platform::TextFile& file, const linepass::Plan& plan, platform::TextFile* copy,
+                     bool& wholeLineNext);

@@ -83,6 +83,15 @@ bool peekByte(TextFile& file, char& c) {
 bool endsFile(const TextFile& file, char c) { return c == endOfFileMark && file.ctrlZEnds; }
 bool isLineEnd(const TextFile& file, char c) { return c == '\r' || c == '\n' || endsFile(file, c); }
 
+// How many of the `count` bytes come before the first line end, by searches
+// for each kind of byte that ends a line.
+int untilLineEnd(const TextFile& file, const char* bytes, int count) {
+    const char* end = findByte(bytes, bytes + count, '\n');
+    end = findByte(bytes, end, '\r');
+    if (file.ctrlZEnds) end = findByte(bytes, end, endOfFileMark);
+    return static_cast<int>(end - bytes);
+}
+
 // Takes the line end that stands at the read position: CR, LF, CR LF, or a
 // Ctrl-Z, after which the file is at its end.
 void takeLineEnd(TextFile& file) {
@@ -106,8 +115,7 @@ void passRestOfLine(TextFile& file, TextFile* to) {
     while (file.bufferStart < file.bufferEnd || fillBuffer(file)) {
         const char* bytes = file.buffer + file.bufferStart;
         int available = file.bufferEnd - file.bufferStart;
-        int k = 0;
-        while (k < available && !isLineEnd(file, bytes[k])) ++k;
+        int k = untilLineEnd(file, bytes, available);
         if (to) writeText(*to, bytes, k);
         file.bufferStart += k;
         if (k < available) return takeLineEnd(file);
@@ -203,8 +211,7 @@ void readLine(TextFile& file, LongText& line) {
         const char* bytes = file.buffer + file.bufferStart;
         int available = file.bufferEnd - file.bufferStart;
         int room = LongText::capacity - line.size();
-        int k = 0;
-        while (k < available && k < room && !isLineEnd(file, bytes[k])) ++k;
+        int k = untilLineEnd(file, bytes, available < room ? available : room);
         line.append(bytes, k);
         file.bufferStart += k;
         if (k < available && isLineEnd(file, bytes[k])) return takeLineEnd(file);
@@ -422,7 +429,7 @@ bool endOfText(TextFile& file) {
 void writeText(TextFile& file, const char* bytes, int count) {
     if (ioFailed || count <= 0) return;
     if (file.handle == host::noHandle || !file.writing) return fail();
-    writeHeldBack(file);
+    if (file.heldBackOf) writeHeldBack(file);
     while (count > 0) {
         int room = file.blockSize - file.bufferEnd;
         int n = count < room ? count : room;
