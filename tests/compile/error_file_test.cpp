@@ -206,6 +206,40 @@ TEST_F(ErrorFile, TheCopyIsTheSameWhereverTheFirstErrorLineStands) {
     }
 }
 
+// Error lines between runs of lines that are passed in bulk, and across the
+// ends of the text files' blocks: every one annotated, every line number right.
+TEST_F(ErrorFile, ErrorLinesAmongPlainOnesAreAllFound) {
+    useShortTemplates();
+    config.batchMode = false;
+    config.jumpMacro.firstLine.assign("f$K r=$R s=$S c=$C");
+    std::vector<std::string> in, out;
+    std::vector<std::string> jumps;
+    for (int i = 1; in.size() < 9000; ++i) {
+        for (int k = 0; k < i % 4; ++k) {
+            in.push_back("unit " + std::to_string(i) + ", part " + std::to_string(k) + " of PROG.PAS compiled");
+            out.push_back(in.back());
+        }
+        bool column = i % 3 != 0;
+        std::string row = std::to_string(i);
+        in.push_back("PROG.PAS(" + row + (column ? ",7" : "") + "): message " + std::string(i % 50, 'm'));
+        std::string annotated = "PROG.PAS(M" + row + (column ? ",M7" : "") + "): message " + std::string(i % 50, 'm');
+        if (!column) annotated += std::string(annotated.size() < 80 ? 80 - annotated.size() : 0, ' ') + "M1";
+        out.push_back(annotated);
+        if (jumps.size() < 12)
+            jumps.push_back("f" + std::to_string(jumps.size() + 1) + " r=" + std::to_string(in.size()) + " s=" + row +
+                            " c=" + (column ? "7" : ""));
+    }
+    for (bool copy : {true, false}) {
+        SCOPED_TRACE(copy ? "copy on" : "copy off");
+        config.writeErrorCopy = copy;
+        Outcome o = process(lines(in));
+        EXPECT_TRUE(o.errorFile == lines(copy ? out : in));
+        std::vector<std::string> expected = jumps;
+        if (copy) expected.insert(expected.begin(), {"next PROG.PAS", "prev M"});
+        EXPECT_EQ(o.macroSource, lines(expected));
+    }
+}
+
 TEST_F(ErrorFile, FirstLineErrorGetsAHeadLineInTheCopy) {
     useShortTemplates();
     Outcome o = process(lines({"PROG.PAS(4,2): a", "PROG.PAS(9,1): b"}));
