@@ -1,7 +1,5 @@
 #include "compile/error_file.h"
 
-#include <cstring>
-
 #include "compile/expand.h"
 #include "compile/line_pass.h"
 #include "compile/number_field.h"
@@ -36,10 +34,6 @@ struct Processing {
     bool plainLineCopied;
     bool leadInIsUnique;
     int copiedTo;
-    // The line with its two markers, and with the blanks and the column
-    // marker of a line without a column.
-    char annotated[LongText::capacity + 2 + 80];
-    int annotatedLength;
     // The first file an operation failed on, and whether it was being read;
     // the scan ends there and the run reports it.
     const FileName* failedFile;
@@ -76,25 +70,17 @@ void setRecognitionTexts(const ExtensionEntry& entry) {
     upcaseInPlace(runState.leadInText);
 }
 
-// An annotated line is put together first and goes to the copy in one piece.
-void writeCopy(Processing& p, const char* chars, int count) {
-    if (count <= 0) return;
-    std::memcpy(p.annotated + p.annotatedLength, chars, static_cast<size_t>(count));
-    p.annotatedLength += count;
+void writeCopy(const char* chars, int count) {
+    if (count > 0) platform::writeText(errorCopy, chars, count);
 }
 
-void writeCopyChar(Processing& p, char c) { p.annotated[p.annotatedLength++] = c; }
+void writeCopyChar(char c) { platform::writeText(errorCopy, &c, 1); }
 
 // rawLine from 1-based position `from` up to, not including, position `to`.
-void writeCopyRange(Processing& p, int from, int to) {
+void writeCopyRange(const LongText& line, int from, int to) {
     if (from < 1) from = 1;
-    if (to > p.rawLine.size() + 1) to = p.rawLine.size() + 1;
-    writeCopy(p, p.rawLine.data() + from - 1, to - from);
-}
-
-void flushAnnotated(Processing& p) {
-    platform::writeText(errorCopy, p.annotated, p.annotatedLength);
-    p.annotatedLength = 0;
+    if (to > line.size() + 1) to = line.size() + 1;
+    writeCopy(line.data() + from - 1, to - from);
 }
 
 void copyLineUnchanged(Processing& p) {
@@ -128,33 +114,28 @@ void annotateRow(Processing& p) {
         platform::writeLineEnd(errorCopy);
         ++p.lineCount;
     }
-    p.annotatedLength = 0;
-    writeCopy(p, p.rawLine.data(), p.scan.scanPos - p.rowDigits.size() - 1);
-    writeCopyChar(p, static_cast<char>(config.insertChar));
-    writeCopy(p, p.rowDigits.data(), p.rowDigits.size());
+    writeCopy(p.rawLine.data(), p.scan.scanPos - p.rowDigits.size() - 1);
+    writeCopyChar(static_cast<char>(config.insertChar));
+    writeCopy(p.rowDigits.data(), p.rowDigits.size());
     p.copiedTo = p.scan.scanPos;
 }
 
 void annotateColumn(Processing& p, bool columnFound) {
     if (columnFound) {
-        writeCopyRange(p, p.copiedTo, p.scan.scanPos - p.colDigits.size());
-        writeCopyChar(p, static_cast<char>(config.insertChar));
-        writeCopy(p, p.colDigits.data(), p.colDigits.size());
+        writeCopyRange(p.rawLine, p.copiedTo, p.scan.scanPos - p.colDigits.size());
+        writeCopyChar(static_cast<char>(config.insertChar));
+        writeCopy(p.colDigits.data(), p.colDigits.size());
         p.copiedTo = p.scan.scanPos;
     }
-    writeCopyRange(p, p.copiedTo, p.rawLine.size() + 1);
-    if (platform::lineWasCut(errorFile)) {
-        flushAnnotated(p);
-        platform::copyRestOfLine(errorFile, errorCopy);
-    }
+    writeCopyRange(p.rawLine, p.copiedTo, p.rawLine.size() + 1);
+    platform::copyRestOfLine(errorFile, errorCopy);
     if (!columnFound) {
         int length = p.rawLine.size();
         if (length + 2 <= 80)
-            for (int i = 0; i < 79 - length; ++i) writeCopyChar(p, ' ');
-        writeCopyChar(p, static_cast<char>(config.insertChar));
-        writeCopyChar(p, '1');
+            for (int i = 0; i < 79 - length; ++i) writeCopyChar(' ');
+        writeCopyChar(static_cast<char>(config.insertChar));
+        writeCopyChar('1');
     }
-    flushAnnotated(p);
     platform::writeLineEnd(errorCopy);
     noteFailure(p, runState.errorCopyFileName, false);
 }

@@ -53,7 +53,7 @@ bool matchesAt(const char* bytes, const char* needle, int length) {
 // last letter would match words like "project" against "prog.c").
 using Probe = Plan;
 
-void probeFor(Probe& p, const char* needle, int length) {
+[[maybe_unused]] void probeFor(Probe& p, const char* needle, int length) {
     p.span = length - 1;
     for (int j = length - 1; j > 0; --j)
         if (needle[j] == '.') {
@@ -64,10 +64,12 @@ void probeFor(Probe& p, const char* needle, int length) {
     p.first = static_cast<char>(needle[0] | p.firstCaseBit);
     p.furtherCaseBit = isLetter(needle[p.span]) ? 0x20 : 0;
     p.further = static_cast<char>(needle[p.span] | p.furtherCaseBit);
+#ifndef ZAV_MSDOS
     for (int j = 0; j < 16; ++j) {
         p.caseBits[j] = j < length && isLetter(needle[j]) ? 0x20 : 0;
         p.bytes[j] = j < length ? static_cast<char>(needle[j] | p.caseBits[j]) : 0;
     }
+#endif
 }
 
 // What a CR or a Ctrl-Z where the search stands is: the first half of a CR LF,
@@ -574,9 +576,7 @@ bool linesEndWithCr(const LinePass& p) {
 }
 
 void pass(LinePass& p) {
-    Probe own;
-    if (!p.plan) probeFor(own, p.needle, p.length);
-    const Probe& probe = p.plan ? *p.plan : own;
+    const Probe& probe = *p.plan;
     const bool crLines = linesEndWithCr(p);
 #if !ZAV_LINE_PASS_VECTORS
     if (!crLines) return passBySearches(p, probe);

@@ -22,8 +22,11 @@ struct Plan {
     char further;
     char furtherCaseBit;
     int span;   // from the first character to the further one
+#ifndef ZAV_MSDOS
+    // The whole needle in one step, where the pass has vectors.
     alignas(16) char caseBits[16];
     alignas(16) char bytes[16];
+#endif
 };
 
 struct LinePass {
@@ -39,7 +42,7 @@ struct LinePass {
     // line passed ends with a CR alone; and each of them ends with a CR LF.
     bool noLoneCrs;
     bool noBareLfs;
-    const Plan* plan = nullptr;   // the needle's, where it is worked out already
+    const Plan* plan;   // the needle's, worked out before (preparePlan)
 };
 
 // Works out the plan for the needle (upper case), which must outlive it.

@@ -94,12 +94,12 @@ extern const bool hostTextEndsAtCtrlZ;
 inline constexpr bool copiesFileHeads = false;
 #else
 inline constexpr bool copiesFileHeads = true;
-// Whether the handle is a plain file, whose head can be read again.
-bool isPlainFile(intptr_t handle);
-// Reads from the place `at` of a plain file, its position left where it is:
-// as readSome.
-int readAt(intptr_t handle, char* bytes, int count, int64_t at);
 #endif
+// Only where copiesFileHeads (posix/files.cpp). Whether the handle is a plain
+// file, whose head can be read again; a read from the place `at` of one, its
+// position left where it is, as readSome.
+bool isPlainFile(intptr_t handle);
+int readAt(intptr_t handle, char* bytes, int count, int64_t at);
 
 // ---- Work files ---------------------------------------------------------------
 

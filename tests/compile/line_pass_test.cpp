@@ -216,10 +216,14 @@ TEST(LinePassBuilds, EveryBuildGivesTheSameResultsAsThePlainLoop) {
         }
         const char* needle = needles[round % 6];
         int length = static_cast<int>(std::strlen(needle));
+        LongText needleText;
+        needleText.assign(needle, length);
+        linepass::Plan plan;
+        linepass::preparePlan(plan, needleText, round % 4 != 0);
         for (size_t start = 0; start <= text.size(); ++start) {
             if (start > 0 && text[start - 1] != '\n') continue;
             const linepass::LinePass from{text.data(), static_cast<int>(text.size()), needle, length,
-                                          round % 4 != 0, static_cast<int>(start), 0, false, false, false};
+                                          round % 4 != 0, static_cast<int>(start), 0, false, false, false, &plan};
             linepass::LinePass plain = from;
             linepass::passPlainLinesPortable(plain);
             // What the plain loop tells of the line ends passed holds for them.
