@@ -10,6 +10,7 @@
 #   ZAV                  the program to measure (default: built here, Release, in build-bench/)
 #   ZAV_BENCH_RUNS       runs per row and size (default 5; the median is shown)
 #   ZAV_BENCH_OVERHEAD_RUNS  runs per row of the compile-run overhead (default 200)
+#   ZAV_BENCH_MANY_RUNS  runs per row of the many-error-lines file (default 21)
 #
 # Prints a Markdown report on standard output; progress goes to standard error.
 set -euo pipefail
@@ -19,6 +20,9 @@ repo=$(cd "$(dirname "$0")/.." && pwd)
 sizes=${1:-"10M 100M 1G"}
 runs=${ZAV_BENCH_RUNS:-5}
 overheadRuns=${ZAV_BENCH_OVERHEAD_RUNS:-200}
+manyRuns=${ZAV_BENCH_MANY_RUNS:-21}
+manyErrors=100000   # error lines in the file of manySize bytes
+manySize=16M
 errorsPerFile=9   # below the limit of 10 jump macros, so that the copy-off run reads to the end
 
 say() { printf '%s\n' "$*" >&2; }
@@ -56,6 +60,19 @@ printf '%s\n' "Benchmark configuration, CR lines." ".C 'cat C:\INCR.LST >\$O'" "
 cp "$ZAV" "$work/zavbcr"
 (cd "$work" && "$ZAV" '/RC:\BENCHCR.DAT' '/CC:\ZAVBCR' </dev/null >/dev/null)
 zavcr=$work/zavbcr
+# A copy of the program for each further prepared file: the same file with its
+# error lines made plain ones (no error line at all), and a file with many
+# error lines and the same one with them made plain.
+configured() {
+  printf '%s\n' "Benchmark configuration." ".C 'cat C:\\$2 >\$O'" "..C true" >"$work/$1.DAT"
+  cp "$ZAV" "$work/$1"
+  (cd "$work" && "$ZAV" "/RC:\\$1.DAT" "/CC:\\$1" </dev/null >/dev/null)
+}
+configured ZAVPLAIN INPLAIN.LST
+configured ZAVMANY MANY.LST
+configured ZAVMANYP MANYP.LST
+zavplain=$work/ZAVPLAIN
+inputPlain=$work/INPLAIN.LST
 input=$work/IN.LST
 inputCr=$work/INCR.LST
 errorFile=$work/e/ERRORS.LST
@@ -103,6 +120,9 @@ runRow() {
     zavnoq)  fresh "$errorFile"; (cd "$work" && "$measure" "$out" "$zav" /Q- 'C:\PROG.C' </dev/null >/dev/null) || true ;;
     zavoffcr) fresh "$errorFile"; (cd "$work" && "$measure" "$out" "$zavcr" /W- 'C:\PROG.C' </dev/null >/dev/null) || true ;;
     zavoncr) fresh "$errorFile"; (cd "$work" && "$measure" "$out" "$zavcr" /W+ 'C:\PROG.C' </dev/null >/dev/null) || true ;;
+    zavonplain) fresh "$errorFile"; (cd "$work" && "$measure" "$out" "$zavplain" /W+ 'C:\PROG.C' </dev/null >/dev/null) || true ;;
+    manyon)  fresh "$errorFile"; (cd "$work" && "$measure" "$out" "$work/ZAVMANY" /W+ 'C:\PROG.C' </dev/null >/dev/null) || true ;;
+    manyonp) fresh "$errorFile"; (cd "$work" && "$measure" "$out" "$work/ZAVMANYP" /W+ 'C:\PROG.C' </dev/null >/dev/null) || true ;;
     direct)  fresh "$errorFile"; "$measure" "$out" /bin/sh -c "cat '$input' >'$errorFile'" ;;
   esac
 }
@@ -126,6 +146,9 @@ label() {
     zavnoq) echo "zav /Q- (start-up + compiler run, no scan)" ;;
     zavoffcr) echo "zav /W- on the file with CR line ends" ;;
     zavoncr) echo "zav /W+ on the file with CR line ends" ;;
+    zavonplain) echo "zav /W+ on the file with its error lines made plain (no error line)" ;;
+    manyon)  echo "zav /W+ on the file with $manyErrors error lines" ;;
+    manyonp) echo "zav /W+ on the same file with them made plain" ;;
     direct) echo "sh -c 'cat FILE >ERRORS.LST' (direct)" ;;
   esac
 }
@@ -145,7 +168,11 @@ cat <<EOF
   Peak memory is the largest resident set of the command and the processes it waited for (for ZAV: ZAV, sh, cat).
 EOF
 
-rows="cat wc grep grepi awk cp dd shcat zavoff zavon zavoffcr zavoncr"
+rows="cat wc grep grepi awk cp dd shcat zavoff zavon zavoffcr zavoncr zavonplain"
+
+# The error lines of a generated file made plain: the source's name changed in
+# them, the bytes and lines otherwise the same.
+plainOf() { sed -e "s/^$source:/prog.x:/" -e "s/^Error $source /Error prog.x /" "$1" >"$2"; }
 for size in $sizes; do
   bytes=$(bytesOf "$size")
   need=$((bytes * 4 + 256 * 1024 * 1024))
@@ -157,6 +184,7 @@ for size in $sizes; do
   say "generating $size"
   "$work/tools/generate" "$bytes" "$input" "$source" "$errorsPerFile"
   tr '\n' '\r' <"$input" >"$inputCr"
+  plainOf "$input" "$inputPlain"
   actual=$(stat -c %s "$input")
   lines=$(wc -l <"$input")
   rm -f "$work"/results/*
@@ -197,8 +225,32 @@ for size in $sizes; do
     "$(ms $((on - shcat)))" "$(ratio $((on - shcat)) "$cpT")" "$(ratio "$on" "$cpT")" "$(ratio $((on - shcat)) "$ddT")"
   printf -- '- The same file with CR line ends, whole runs against those of the LF file: copy off %s, copy on %s\n' \
     "$(ratio "$(medianNs zavoffcr)" "$off")" "$(ratio "$(medianNs zavoncr)" "$on")"
-  rm -f "$input" "$inputCr"
+  printf -- '- ZAV copy on without an error line, less the fake compiler: %s ms (copy off with the error lines: %s ms)\n' \
+    "$(ms $(($(medianNs zavonplain) - shcat)))" "$(ms $((off - shcat)))"
+  rm -f "$input" "$inputCr" "$inputPlain"
 done
+
+# Many error lines: a file with $manyErrors of them against the same file with
+# them made plain, the copy on, so that every line is read.
+say "many error lines: $manyRuns runs per row"
+"$work/tools/generate" "$(bytesOf "$manySize")" "$work/MANY.LST" "$source" "$manyErrors"
+plainOf "$work/MANY.LST" "$work/MANYP.LST"
+cat "$work/MANY.LST" "$work/MANYP.LST" >/dev/null
+rm -f "$work"/results/*
+for ((r = 1; r <= manyRuns; r++)); do
+  for row in manyonp manyon; do runRow "$row"; done
+done
+many=$(medianNs manyon)
+manyPlain=$(medianNs manyonp)
+printf '\n### Many error lines (%s bytes, %s lines, %s error lines; %s runs per row)\n\n' \
+  "$(stat -c %s "$work/MANY.LST")" "$(wc -l <"$work/MANY.LST")" "$manyErrors" "$manyRuns"
+printf '| Command | Median ms | Peak KiB |\n|---|---:|---:|\n'
+for row in manyonp manyon; do
+  printf '| %s | %s | %s |\n' "$(label "$row")" "$(ms "$(medianNs "$row")")" "$(peakKb "$row")"
+done
+printf '\n- Each error line over a plain line: %s µs\n' \
+  "$(awk -v a="$many" -v b="$manyPlain" -v n="$manyErrors" 'BEGIN { printf "%.3f", (a - b) / n / 1000 }')"
+rm -f "$work/MANY.LST" "$work/MANYP.LST" "$errorFile"
 
 # The compile-run overhead: an error file without error lines, the compile run
 # against the same command line run directly by the shell.
