@@ -11,6 +11,8 @@
 #   ZAV_BENCH_RUNS       runs per row and size (default 5; the median is shown)
 #   ZAV_BENCH_OVERHEAD_RUNS  runs per row of the compile-run overhead (default 200)
 #   ZAV_BENCH_MANY_RUNS  runs per row of the many-error-lines file (default 21)
+#   ZAV_BEFORE           an earlier build, whose compile runs are measured in the same
+#                        rounds as this one's (rows "before: ...")
 #
 # Prints a Markdown report on standard output; progress goes to standard error.
 set -euo pipefail
@@ -64,13 +66,21 @@ zavcr=$work/zavbcr
 # error lines made plain ones (no error line at all), and a file with many
 # error lines and the same one with them made plain.
 configured() {
+  local program=${3:-$ZAV}
   printf '%s\n' "Benchmark configuration." ".C 'cat C:\\$2 >\$O'" "..C true" >"$work/$1.DAT"
-  cp "$ZAV" "$work/$1"
-  (cd "$work" && "$ZAV" "/RC:\\$1.DAT" "/CC:\\$1" </dev/null >/dev/null)
+  cp "$program" "$work/$1"
+  (cd "$work" && "$program" "/RC:\\$1.DAT" "/CC:\\$1" </dev/null >/dev/null)
 }
 configured ZAVPLAIN INPLAIN.LST
 configured ZAVMANY MANY.LST
 configured ZAVMANYP MANYP.LST
+before=${ZAV_BEFORE:-}
+if [ -n "$before" ]; then
+  configured BEFORE IN.LST "$before"
+  configured BEFOREP INPLAIN.LST "$before"
+  configured BEFOREM MANY.LST "$before"
+  configured BEFOREMP MANYP.LST "$before"
+fi
 zavplain=$work/ZAVPLAIN
 inputPlain=$work/INPLAIN.LST
 input=$work/IN.LST
@@ -123,6 +133,11 @@ runRow() {
     zavonplain) fresh "$errorFile"; (cd "$work" && "$measure" "$out" "$zavplain" /W+ 'C:\PROG.C' </dev/null >/dev/null) || true ;;
     manyon)  fresh "$errorFile"; (cd "$work" && "$measure" "$out" "$work/ZAVMANY" /W+ 'C:\PROG.C' </dev/null >/dev/null) || true ;;
     manyonp) fresh "$errorFile"; (cd "$work" && "$measure" "$out" "$work/ZAVMANYP" /W+ 'C:\PROG.C' </dev/null >/dev/null) || true ;;
+    boff)    fresh "$errorFile"; (cd "$work" && "$measure" "$out" "$work/BEFORE" /W- 'C:\PROG.C' </dev/null >/dev/null) || true ;;
+    bon)     fresh "$errorFile"; (cd "$work" && "$measure" "$out" "$work/BEFORE" /W+ 'C:\PROG.C' </dev/null >/dev/null) || true ;;
+    bonplain) fresh "$errorFile"; (cd "$work" && "$measure" "$out" "$work/BEFOREP" /W+ 'C:\PROG.C' </dev/null >/dev/null) || true ;;
+    bmanyon) fresh "$errorFile"; (cd "$work" && "$measure" "$out" "$work/BEFOREM" /W+ 'C:\PROG.C' </dev/null >/dev/null) || true ;;
+    bmanyonp) fresh "$errorFile"; (cd "$work" && "$measure" "$out" "$work/BEFOREMP" /W+ 'C:\PROG.C' </dev/null >/dev/null) || true ;;
     direct)  fresh "$errorFile"; "$measure" "$out" /bin/sh -c "cat '$input' >'$errorFile'" ;;
   esac
 }
@@ -149,6 +164,11 @@ label() {
     zavonplain) echo "zav /W+ on the file with its error lines made plain (no error line)" ;;
     manyon)  echo "zav /W+ on the file with $manyErrors error lines" ;;
     manyonp) echo "zav /W+ on the same file with them made plain" ;;
+    boff)    echo "before: zav /W-" ;;
+    bon)     echo "before: zav /W+" ;;
+    bonplain) echo "before: zav /W+ on the file with its error lines made plain" ;;
+    bmanyon) echo "before: zav /W+ on the file with $manyErrors error lines" ;;
+    bmanyonp) echo "before: zav /W+ on the same file with them made plain" ;;
     direct) echo "sh -c 'cat FILE >ERRORS.LST' (direct)" ;;
   esac
 }
@@ -162,13 +182,14 @@ cat <<EOF
 - Machine: $(nproc) cores, $(grep -m1 'model name' /proc/cpuinfo | sed 's/.*: //'), $(awk '/MemTotal/ { printf "%.0f GiB", $2 / 1048576 }' /proc/meminfo) RAM, Linux $(uname -r)
 - Work directory: $(df -PT "$work" | awk 'NR == 2 { print $2 }') file system; every file read is in the page cache (warm runs)
 - Tools: $(grep --version | head -1), $(cp --version | head -1), awk = $(readlink -f "$(command -v awk)" | xargs basename), sh = $(readlink -f /bin/sh | xargs basename)
-- Program: \`$ZAV\`, configured by /C with the fake compiler \`cat C:\\IN.LST >\$O\` and the macro compiler \`true\`
+- Program: \`$ZAV\`, configured by /C with the fake compiler \`cat C:\\IN.LST >\$O\` and the macro compiler \`true\`${before:+; beside it in the same rounds \`$before\` (rows "before")}
 - Command: \`bench/run.sh "$sizes"\`, $runs runs per row (median wall time, largest peak memory), $overheadRuns runs per overhead row
 - Each file has $errorsPerFile error lines for $source spread through it, the last one its last line, so the copy-off scan reads the whole file.
   Peak memory is the largest resident set of the command and the processes it waited for (for ZAV: ZAV, sh, cat).
 EOF
 
 rows="cat wc grep grepi awk cp dd shcat zavoff zavon zavoffcr zavoncr zavonplain"
+[ -z "$before" ] || rows="$rows boff bon bonplain"
 
 # The error lines of a generated file made plain: the source's name changed in
 # them, the bytes and lines otherwise the same.
@@ -227,6 +248,13 @@ for size in $sizes; do
     "$(ratio "$(medianNs zavoffcr)" "$off")" "$(ratio "$(medianNs zavoncr)" "$on")"
   printf -- '- ZAV copy on without an error line, less the fake compiler: %s ms (copy off with the error lines: %s ms)\n' \
     "$(ms $(($(medianNs zavonplain) - shcat)))" "$(ms $((off - shcat)))"
+  if [ -n "$before" ]; then
+    boffT=$(medianNs boff)
+    bonT=$(medianNs bon)
+    printf -- '- Before: copy off %s ms (%s × grep -c), copy on %s ms (%s × cp), copy on without an error line %s ms\n' \
+      "$(ms $((boffT - shcat)))" "$(ratio $((boffT - shcat)) "$grepT")" "$(ms $((bonT - shcat)))" \
+      "$(ratio $((bonT - shcat)) "$cpT")" "$(ms $(($(medianNs bonplain) - shcat)))"
+  fi
   rm -f "$input" "$inputCr" "$inputPlain"
 done
 
@@ -237,19 +265,22 @@ say "many error lines: $manyRuns runs per row"
 plainOf "$work/MANY.LST" "$work/MANYP.LST"
 cat "$work/MANY.LST" "$work/MANYP.LST" >/dev/null
 rm -f "$work"/results/*
+manyRows="manyonp manyon"
+[ -z "$before" ] || manyRows="$manyRows bmanyonp bmanyon"
 for ((r = 1; r <= manyRuns; r++)); do
-  for row in manyonp manyon; do runRow "$row"; done
+  for row in $manyRows; do runRow "$row"; done
 done
 many=$(medianNs manyon)
 manyPlain=$(medianNs manyonp)
 printf '\n### Many error lines (%s bytes, %s lines, %s error lines; %s runs per row)\n\n' \
   "$(stat -c %s "$work/MANY.LST")" "$(wc -l <"$work/MANY.LST")" "$manyErrors" "$manyRuns"
 printf '| Command | Median ms | Peak KiB |\n|---|---:|---:|\n'
-for row in manyonp manyon; do
+for row in $manyRows; do
   printf '| %s | %s | %s |\n' "$(label "$row")" "$(ms "$(medianNs "$row")")" "$(peakKb "$row")"
 done
-printf '\n- Each error line over a plain line: %s µs\n' \
-  "$(awk -v a="$many" -v b="$manyPlain" -v n="$manyErrors" 'BEGIN { printf "%.3f", (a - b) / n / 1000 }')"
+perLine() { awk -v a="$1" -v b="$2" -v n="$manyErrors" 'BEGIN { printf "%.3f", (a - b) / n / 1000 }'; }
+printf '\n- Each error line over a plain line: %s µs\n' "$(perLine "$many" "$manyPlain")"
+[ -z "$before" ] || printf -- '- Before: %s µs\n' "$(perLine "$(medianNs bmanyon)" "$(medianNs bmanyonp)")"
 rm -f "$work/MANY.LST" "$work/MANYP.LST" "$errorFile"
 
 # The compile-run overhead: an error file without error lines, the compile run

@@ -135,18 +135,21 @@ bool readableText(TextFile& file) {
 }
 
 // What a copy held back goes to it, from its file, before anything else:
-// read again in whole buffers, each written but the last, which stays in the
-// buffer, so that the writes after it keep to whole pages as the others do.
+// read again in pieces of a quarter of the buffer (as fast as larger ones,
+// and a long copy touches no more of its buffer's memory than before), each
+// written but the last, which stays in the buffer, so that the writes after
+// it keep to whole pages as the others do.
 void writeHeldBack(TextFile& copy) {
     if constexpr (host::copiesFileHeads) {
         const TextFile* source = copy.heldBackOf;
         copy.heldBackOf = nullptr;
         if (!source || copy.heldBack == 0) return;
-        copy.blockSize = textBufferSize;
+        constexpr int piece = textBufferSize / 4;
+        if (copy.blockSize < piece) copy.blockSize = piece;
         for (int64_t at = 0; at < copy.heldBack && !ioFailed;) {
             if (copy.bufferEnd > 0) flushText(copy);
             int64_t left = copy.heldBack - at;
-            int n = host::readAt(source->handle, copy.buffer, left < textBufferSize ? static_cast<int>(left) : textBufferSize, at);
+            int n = host::readAt(source->handle, copy.buffer, left < piece ? static_cast<int>(left) : piece, at);
             if (n <= 0) return fail();   // the file is shorter than what was read of it
             copy.bufferEnd = n;
             at += n;
