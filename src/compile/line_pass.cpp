@@ -676,8 +676,10 @@ int passLinesWithout(platform::TextFile& file, const linepass::Plan& plan, platf
                     : pass.noBareLfs      ? LineEnds::crLfs
                                           : LineEnds::lineFeedsOrCrLfs;
     platform::takeWholeLines(file, pass.lineStart, ends, copy);
-    const char* end = ahead.bytes + ahead.count;
-    wholeLineNext = findByte(ahead.bytes + pass.lineStart, end, '\n') != end;
+    // Room for a whole line of the longest kind that is read (255
+    // characters and a CR LF): the line there is whole, or longer than what
+    // is read of it anyway.
+    wholeLineNext = ahead.count - pass.lineStart >= LongText::capacity + 2;
     return pass.lines;
 }
 

@@ -75,8 +75,8 @@ void passPlainLinesPortable(LinePass& p);   // linked into the tests only
 // as usual. Only a speed-up: reading every line gives the same result.
 int passLinesWithout(platform::TextFile& file, const LongText& needle, bool digitAfter, platform::TextFile* copy);
 // The same with the needle's plan worked out before, for a scan that passes
-// lines again and again; `wholeLineNext` tells whether the line it stopped
-// before lies whole in what is read ahead (so that a second pass would stop
-// there again), not cut by its end.
+// lines again and again; `wholeLineNext` tells whether what is read ahead
+// holds the line it stopped before whole, or as much of it as a line read
+// holds (so that a second pass would stop there again).
 int passLinesWithout(platform::TextFile& file, const linepass::Plan& plan, platform::TextFile* copy,
                      bool& wholeLineNext);
