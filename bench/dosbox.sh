@@ -55,9 +55,9 @@ cp "$ZAV_EXE" "$work/c/ZAV.EXE"
 # The fake compiler is DOS's copy into the error file, which DOSBox carries
 # out in its own code, outside the emulated processor; the macro compiler
 # does nothing. MEM.DAT runs DOS's mem as the compiler instead.
-printf 'Benchmark configuration.\r\n.C  copy C:\\IN.LST $O\r\n..C rem\r\n' > "$work/c/LF.DAT"
-printf 'Benchmark configuration.\r\n.C  copy C:\\INCRLF.LST $O\r\n..C rem\r\n' > "$work/c/CRLF.DAT"
-printf 'Benchmark configuration.\r\n.C  mem >$O\r\n..C rem\r\n' > "$work/c/MEM.DAT"
+printf 'Benchmark configuration.\r\n.C  copy C:\\IN.LST $O\r\n..C echo macros >$M\r\n' > "$work/c/LF.DAT"
+printf 'Benchmark configuration.\r\n.C  copy C:\\INCRLF.LST $O\r\n..C echo macros >$M\r\n' > "$work/c/CRLF.DAT"
+printf 'Benchmark configuration.\r\n.C  mem >$O\r\n..C echo macros >$M\r\n' > "$work/c/MEM.DAT"
 labels=(
   "ZAV.EXE compile run, copy on"
   "ZAV.EXE compile run, copy on, the lines ending with CR LF"

@@ -52,13 +52,13 @@ measure=$work/tools/measure
 # macro compiler is a no-op. The configuration goes into a copy of the program
 # with /C, so that the measured runs start from their stored block alone.
 export ZAV_DRIVES="C=$work;E=$work/e"
-printf '%s\n' "Benchmark configuration." ".C 'cat C:\\IN.LST >\$O'" "..C true" >"$work/BENCH.DAT"
+printf '%s\n' "Benchmark configuration." ".C 'cat C:\\IN.LST >\$O'" "..C echo macros >\$M" >"$work/BENCH.DAT"
 cp "$ZAV" "$work/zavb"
 (cd "$work" && "$ZAV" '/RC:\BENCH.DAT' '/CC:\ZAVB' </dev/null >/dev/null)
 zav=$work/zavb
 # The same error file with a CR alone at the end of each line, for a copy of
 # the program whose fake compiler prints that one.
-printf '%s\n' "Benchmark configuration, CR lines." ".C 'cat C:\INCR.LST >\$O'" "..C true" >"$work/BENCHCR.DAT"
+printf '%s\n' "Benchmark configuration, CR lines." ".C 'cat C:\INCR.LST >\$O'" "..C echo macros >\$M" >"$work/BENCHCR.DAT"
 cp "$ZAV" "$work/zavbcr"
 (cd "$work" && "$ZAV" '/RC:\BENCHCR.DAT' '/CC:\ZAVBCR' </dev/null >/dev/null)
 zavcr=$work/zavbcr
@@ -67,7 +67,7 @@ zavcr=$work/zavbcr
 # error lines and the same one with them made plain.
 configured() {
   local program=${3:-$ZAV}
-  printf '%s\n' "Benchmark configuration." ".C 'cat C:\\$2 >\$O'" "..C true" >"$work/$1.DAT"
+  printf '%s\n' "Benchmark configuration." ".C 'cat C:\\$2 >\$O'" "..C echo macros >\$M" >"$work/$1.DAT"
   cp "$program" "$work/$1"
   (cd "$work" && "$program" "/RC:\\$1.DAT" "/CC:\\$1" </dev/null >/dev/null)
 }
@@ -182,7 +182,7 @@ cat <<EOF
 - Machine: $(nproc) cores, $(grep -m1 'model name' /proc/cpuinfo | sed 's/.*: //'), $(awk '/MemTotal/ { printf "%.0f GiB", $2 / 1048576 }' /proc/meminfo) RAM, Linux $(uname -r)
 - Work directory: $(df -PT "$work" | awk 'NR == 2 { print $2 }') file system; every file read is in the page cache (warm runs)
 - Tools: $(grep --version | head -1), $(cp --version | head -1), awk = $(readlink -f "$(command -v awk)" | xargs basename), sh = $(readlink -f /bin/sh | xargs basename)
-- Program: \`$ZAV\`, configured by /C with the fake compiler \`cat C:\\IN.LST >\$O\` and the macro compiler \`true\`${before:+; beside it in the same rounds \`$before\` (rows "before")}
+- Program: \`$ZAV\`, configured by /C with the fake compiler \`cat C:\\IN.LST >\$O\` and the macro compiler \`echo macros >\$M\`${before:+; beside it in the same rounds \`$before\` (rows "before")}
 - Command: \`bench/run.sh "$sizes"\`, $runs runs per row (median wall time, largest peak memory), $overheadRuns runs per overhead row
 - Each file has $errorsPerFile error lines for $source spread through it, the last one its last line, so the copy-off scan reads the whole file.
   Peak memory is the largest resident set of the command and the processes it waited for (for ZAV: ZAV, sh, cat).
