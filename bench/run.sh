@@ -42,6 +42,9 @@ work=$(mktemp -d "$parent/zav-bench.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 trap 'exit 130' INT TERM
 mkdir -p "$work/e" "$work/tools" "$work/results"
+# The work drive is the user's alone, as recommended: the command then writes a
+# new error file that nothing made before it.
+chmod 700 "$work/e"
 
 cc -O2 -o "$work/tools/measure" "$repo/bench/measure.c"
 cc -O2 -o "$work/tools/generate" "$repo/bench/generate.c"
