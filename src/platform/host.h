@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "base/text.h"
+#include "platform/platform.h"
 
 namespace platform::host {
 
@@ -87,19 +88,12 @@ bool closeHandle(intptr_t handle);
 // Whether a Ctrl-Z ends the host's own text files (only on DOS).
 extern const bool hostTextEndsAtCtrlZ;
 
-// Whether the host reads an open file at any place without moving its read
-// position (posix/files.cpp), so that a copy of a text file can hold back
-// what is the file's own bytes until it differs.
-#if defined(ZAV_MSDOS) || defined(_WIN32)
-inline constexpr bool copiesFileHeads = false;
-#else
-inline constexpr bool copiesFileHeads = true;
-#endif
-// Only where copiesFileHeads (posix/files.cpp). Whether the handle is a plain
-// file, whose head can be read again; a read from the place `at` of one, its
-// position left where it is, as readSome.
+#if ZAV_COPIES_FILE_HEADS
+// Whether the handle is a plain file, whose head can be read again; a read
+// from the place `at` of one, its position left where it is, as readSome.
 bool isPlainFile(intptr_t handle);
 int readAt(intptr_t handle, char* bytes, int count, int64_t at);
+#endif
 
 // ---- Work files ---------------------------------------------------------------
 

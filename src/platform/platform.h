@@ -169,6 +169,16 @@ constexpr int lineNumberDigits = 20;
 #define ZAV_FREED_WHILE_CHILD_RUNS
 #endif
 
+// Whether the host reads an open file at any place without moving its read
+// position (posix/files.cpp), so that a copy of a text file can hold back
+// what is the file's own bytes until it differs. Not on MS-DOS, whose segment
+// has no room for it, nor on Windows.
+#if defined(ZAV_MSDOS) || defined(_WIN32)
+#define ZAV_COPIES_FILE_HEADS 0
+#else
+#define ZAV_COPIES_FILE_HEADS 1
+#endif
+
 // Lines end at CR, LF or CR LF. A line is cut at 255 characters and the rest
 // of it skipped. Lines written end with the host's line end.
 struct TextFile {
@@ -180,14 +190,15 @@ struct TextFile {
     int bufferStart;
     int bufferEnd;
     int blockSize;      // of each read or write: grows while the file proves long
-    // Where the host can copy a file's head (host::copiesFileHeads): read, the
-    // place in the file of the buffer's first byte (buffer[i] is byte
-    // bufferOrigin + i); a copy made with createCopyOf, the file it copies
-    // while it holds back the first heldBack bytes of it, or null.
+#if ZAV_COPIES_FILE_HEADS
+    // Read, the place in the file of the buffer's first byte (buffer[i] is
+    // byte bufferOrigin + i); a copy made with createCopyOf, the file it
+    // copies while it holds back the first heldBack bytes of it, or null.
     int64_t bufferOrigin;
     bool endedWithLineFeed;   // the last line end taken was an LF alone
     TextFile* heldBackOf;
     int64_t heldBack;
+#endif
     alignas(textBufferAlignment) char buffer[textBufferSize];
 };
 

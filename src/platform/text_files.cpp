@@ -45,18 +45,26 @@ void resetText(TextFile& file) {
     file.bufferStart = 0;
     file.bufferEnd = 0;
     file.blockSize = firstBlockSize;
+#if ZAV_COPIES_FILE_HEADS
     file.bufferOrigin = 0;
     file.endedWithLineFeed = false;
     file.heldBackOf = nullptr;
     file.heldBack = 0;
+#endif
 }
 
-// Where the read position stands in the file (hosts that copy file heads).
+// Where the buffer's first byte stands in the file moves on by `count`.
+#if ZAV_COPIES_FILE_HEADS
+void moveOrigin(TextFile& file, int count) { file.bufferOrigin += count; }
+// Where the read position stands in the file.
 int64_t positionOf(const TextFile& file) { return file.bufferOrigin + file.bufferStart; }
+#else
+void moveOrigin(TextFile&, int) {}
+#endif
 
 // Reads the next block; false at the end of the file or on a failure.
 bool fillBuffer(TextFile& file) {
-    if constexpr (host::copiesFileHeads) file.bufferOrigin += file.bufferEnd;
+    moveOrigin(file, file.bufferEnd);
     file.bufferStart = 0;
     file.bufferEnd = 0;
     if (file.atEnd) return false;
@@ -103,7 +111,9 @@ void takeLineEnd(TextFile& file) {
         return;
     }
     ++file.bufferStart;
-    if constexpr (host::copiesFileHeads) file.endedWithLineFeed = ending == '\n';
+#if ZAV_COPIES_FILE_HEADS
+    file.endedWithLineFeed = ending == '\n';
+#endif
     char next;
     if (ending == '\r' && peekByte(file, next) && next == '\n') ++file.bufferStart;
 }
@@ -139,28 +149,28 @@ bool readableText(TextFile& file) {
 // and a long copy touches no more of its buffer's memory than before), each
 // written but the last, which stays in the buffer, so that the writes after
 // it keep to whole pages as the others do.
+#if ZAV_COPIES_FILE_HEADS
 void writeHeldBack(TextFile& copy) {
-    if constexpr (host::copiesFileHeads) {
-        const TextFile* source = copy.heldBackOf;
-        copy.heldBackOf = nullptr;
-        if (!source || copy.heldBack == 0) return;
-        constexpr int piece = textBufferSize / 4;
-        if (copy.blockSize < piece) copy.blockSize = piece;
-        for (int64_t at = 0; at < copy.heldBack && !ioFailed;) {
-            if (copy.bufferEnd > 0) flushText(copy);
-            int64_t left = copy.heldBack - at;
-            int n = host::readAt(source->handle, copy.buffer, left < piece ? static_cast<int>(left) : piece, at);
-            if (n <= 0) return fail();   // the file is shorter than what was read of it
-            copy.bufferEnd = n;
-            at += n;
-        }
+    const TextFile* source = copy.heldBackOf;
+    copy.heldBackOf = nullptr;
+    if (!source || copy.heldBack == 0) return;
+    constexpr int piece = textBufferSize / 4;
+    if (copy.blockSize < piece) copy.blockSize = piece;
+    for (int64_t at = 0; at < copy.heldBack && !ioFailed;) {
+        if (copy.bufferEnd > 0) flushText(copy);
+        int64_t left = copy.heldBack - at;
+        int n = host::readAt(source->handle, copy.buffer, left < piece ? static_cast<int>(left) : piece, at);
+        if (n <= 0) return fail();   // the file is shorter than what was read of it
+        copy.bufferEnd = n;
+        at += n;
     }
 }
 
 // Whether the copy holds back the file's bytes so far, to be written later.
-bool holdsBack(const TextFile& copy, const TextFile& source) {
-    return host::copiesFileHeads && copy.heldBackOf == &source;
-}
+bool holdsBack(const TextFile& copy, const TextFile& source) { return copy.heldBackOf == &source; }
+#else
+void writeHeldBack(TextFile&) {}
+#endif
 
 }  // namespace
 
@@ -199,11 +209,13 @@ void createText(TextFile& file, const FileName& dosName) {
 
 void createCopyOf(TextFile& copy, const FileName& dosName, TextFile& source) {
     createText(copy, dosName);
-    if constexpr (host::copiesFileHeads) {
-        if (copy.handle != host::noHandle && source.handle != host::noHandle && !source.writing &&
-            positionOf(source) == 0 && host::isPlainFile(source.handle))
-            copy.heldBackOf = &source;
-    }
+#if ZAV_COPIES_FILE_HEADS
+    if (copy.handle != host::noHandle && source.handle != host::noHandle && !source.writing &&
+        positionOf(source) == 0 && host::isPlainFile(source.handle))
+        copy.heldBackOf = &source;
+#else
+    (void)source;
+#endif
 }
 
 void readLine(TextFile& file, LongText& line) {
@@ -241,12 +253,14 @@ void copyRestOfLine(TextFile& from, TextFile& to) {
 }
 
 void copyLineRead(TextFile& from, const LongText& line, TextFile& to) {
+#if ZAV_COPIES_FILE_HEADS
     // A whole line that ended with the host's line end is the file's own bytes.
-    if (holdsBack(to, from) && host::lineEndIsLf && !from.lineCut && from.endedWithLineFeed &&
+    if (holdsBack(to, from) && lineEndIsLf && !from.lineCut && from.endedWithLineFeed &&
         positionOf(from) - to.heldBack == line.size() + 1) {
         to.heldBack = positionOf(from);
         return;
     }
+#endif
     writeText(to, line.data(), line.size());
     copyRestOfLine(from, to);
     writeLineEnd(to);
@@ -385,7 +399,7 @@ void topUp(TextFile& file) {
     if (rest >= LongText::capacity + 2 || file.atEnd) return;
     int kept = (rest + 63) & ~63;
     std::memmove(file.buffer + kept - rest, file.buffer + file.bufferStart, static_cast<size_t>(rest));
-    if constexpr (host::copiesFileHeads) file.bufferOrigin += file.bufferStart - (kept - rest);
+    moveOrigin(file, file.bufferStart - (kept - rest));
     file.bufferStart = kept - rest;
     file.bufferEnd = kept;
     int wanted = file.blockSize - kept;
@@ -407,10 +421,12 @@ ReadAhead readAhead(TextFile& file) {
 
 void takeWholeLines(TextFile& file, int count, LineEnds ends, TextFile* copy) {
     if (count <= 0) return;
-    if (copy && holdsBack(*copy, file) && host::lineEndIsLf && ends == LineEnds::lineFeeds) {
+#if ZAV_COPIES_FILE_HEADS
+    if (copy && holdsBack(*copy, file) && lineEndIsLf && ends == LineEnds::lineFeeds) {
         copy->heldBack = positionOf(file) + count;
         copy = nullptr;
     }
+#endif
     if (copy) {
         writeHeldBack(*copy);
         copyPassedLines(*copy, file.buffer + file.bufferStart, count, ends);
@@ -432,7 +448,9 @@ bool endOfText(TextFile& file) {
 void writeText(TextFile& file, const char* bytes, int count) {
     if (ioFailed || count <= 0) return;
     if (file.handle == host::noHandle || !file.writing) return fail();
+#if ZAV_COPIES_FILE_HEADS
     if (file.heldBackOf) writeHeldBack(file);
+#endif
     while (count > 0) {
         int room = file.blockSize - file.bufferEnd;
         int n = count < room ? count : room;
@@ -459,7 +477,9 @@ void closeText(TextFile& file) {
 }
 
 void abandonText(TextFile& file) {
+#if ZAV_COPIES_FILE_HEADS
     file.heldBackOf = nullptr;
+#endif
     if (file.writing) file.bufferEnd = 0;
     closeText(file);
 }
