@@ -193,6 +193,16 @@ EOF
 
 rows="cat wc grep grepi awk cp dd shcat zavoff zavon zavoffcr zavoncr zavonplain"
 [ -z "$before" ] || rows="$rows boff bon bonplain"
+# The rows of round $1. With an earlier build each of its rows runs beside the
+# same row of this one, the two taking turns to go first, so that neither
+# always follows the same row (a large file removed before a run costs the
+# disk's time after it).
+roundRows() {
+  if [ -z "$before" ]; then echo "$rows"
+  elif [ $(($1 % 2)) = 1 ]; then echo "cat wc grep grepi awk cp dd shcat zavoff boff zavon bon zavoffcr zavoncr zavonplain bonplain"
+  else echo "cat wc grep grepi awk cp dd shcat boff zavoff bon zavon zavoffcr zavoncr bonplain zavonplain"
+  fi
+}
 
 # The error lines of a generated file made plain: the source's name changed in
 # them, the bytes and lines otherwise the same.
@@ -225,7 +235,7 @@ for size in $sizes; do
 
   for ((r = 1; r <= runs; r++)); do
     say "  $size: run $r of $runs"
-    for row in $rows; do runRow "$row"; done
+    for row in $(roundRows "$r"); do runRow "$row"; done
   done
   rm -f "$copyOut" "$errorFile"
 
@@ -271,7 +281,11 @@ rm -f "$work"/results/*
 manyRows="manyonp manyon"
 [ -z "$before" ] || manyRows="$manyRows bmanyonp bmanyon"
 for ((r = 1; r <= manyRuns; r++)); do
-  for row in $manyRows; do runRow "$row"; done
+  if [ -n "$before" ] && [ $((r % 2)) = 0 ]; then order="bmanyonp manyonp bmanyon manyon"
+  elif [ -n "$before" ]; then order="manyonp bmanyonp manyon bmanyon"
+  else order=$manyRows
+  fi
+  for row in $order; do runRow "$row"; done
 done
 many=$(medianNs manyon)
 manyPlain=$(medianNs manyonp)
