@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "base/text.h"
+#include "host_facts.h"
 #include "platform/platform.h"
 
 namespace platform::host {
@@ -38,14 +39,8 @@ bool terminatedName(const FileName& name, char (&out)[nameCapacity]);
 
 // Room for a full DOS name of any length the host can give, with its NUL;
 // and for the full name of a current directory, which MS-DOS keeps to 64
-// characters below the drive's root.
-#ifdef ZAV_MSDOS
-constexpr int fullNameCapacity = 330;
-constexpr int currentDirectoryNameCapacity = 3 + 64 + 1;
-#else
-constexpr int fullNameCapacity = 4608;
-constexpr int currentDirectoryNameCapacity = fullNameCapacity;
-#endif
+// characters below the drive's root. Host facts (host_facts.h, as
+// platform.h says): fullNameCapacity, currentDirectoryNameCapacity.
 
 // Full-path expansion, as expandFullPath does it, at any length the host's
 // work buffer holds: the expansion there (until the next one) and its length
@@ -85,8 +80,8 @@ int writeSome(intptr_t handle, const char* bytes, int count);
 int writeWhole(intptr_t handle, const char* bytes, int count);
 bool closeHandle(intptr_t handle);
 
-// Whether a Ctrl-Z ends the host's own text files (only on DOS).
-extern const bool hostTextEndsAtCtrlZ;
+// Whether a Ctrl-Z ends the host's own text files (only on DOS). A host
+// fact: hostTextEndsAtCtrlZ.
 
 #if ZAV_COPIES_FILE_HEADS
 // Whether the handle is a plain file, whose head can be read again; a read
@@ -97,12 +92,8 @@ int readAt(intptr_t handle, char* bytes, int count, int64_t at);
 
 // ---- Work files ---------------------------------------------------------------
 
-// Room for a host directory name, with its terminating NUL.
-#ifdef ZAV_MSDOS
-constexpr int directoryCapacity = 80;
-#else
-constexpr int directoryCapacity = 4096;
-#endif
+// Room for a host directory name, with its terminating NUL. A host fact:
+// directoryCapacity.
 
 // The refusals of workFileProblem, in the same words on every host
 // (work_places.cpp): "<name> cannot be written: its directory does not exist";

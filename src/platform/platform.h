@@ -6,11 +6,18 @@
 // the portable files here (text_files.cpp, ...) hold what is the same on
 // every host. Nothing outside src/platform includes an operating-system
 // header.
+//
+// Where the hosts differ in a constant (a line end, a buffer's size, what the
+// host can tell), the value is a fact of the host, described here and given
+// by the host_facts.h of the host's folder, which CMake puts on the include
+// path; so is a service that only some hosts have, which the others answer
+// in line.
 #pragma once
 
 #include <cstdint>
 
 #include "base/text.h"
+#include "host_facts.h"
 
 namespace platform {
 
@@ -50,12 +57,8 @@ const char* usageNote();
 // Whether the loader brings the stored configuration block into memory with
 // the program's image, right where the object that holds the configuration
 // lies (MS-DOS, where the linker puts it at the image's end): then it is read
-// in place. Elsewhere it is read from the executable's tail.
-#ifdef ZAV_MSDOS
-constexpr bool storedBlockLoadedWithImage = true;
-#else
-constexpr bool storedBlockLoadedWithImage = false;
-#endif
+// in place. Elsewhere it is read from the executable's tail. A host fact:
+// storedBlockLoadedWithImage.
 
 // ---- Environment --------------------------------------------------------
 
@@ -97,12 +100,8 @@ bool entryExists(const FileName& dosName, int attributeMask);
 // Whether the name stands for no entry because it matches several that differ
 // only in case, none spelled as the name is: only where names tell case apart
 // (POSIX). A name looked for in several places is then looked for no further,
-// and the message that it cannot be found names them.
-#if defined(ZAV_MSDOS) || defined(_WIN32)
-inline bool matchesSeveralEntries(const FileName&) { return false; }
-#else
-bool matchesSeveralEntries(const FileName& dosName);
-#endif
+// and the message that it cannot be found names them. A host's service:
+// matchesSeveralEntries(const FileName&), false at once on the other hosts.
 
 // Whether the letter (either case) names a drive that exists.
 bool driveExists(char letter);
@@ -133,51 +132,28 @@ IoReason ioFailureReason();
 // The buffer of each text file. MS-DOS keeps code, data and stack in one
 // segment of 64 KiB, and the program's four text files fill what is left of it
 // (their reads and writes go through larger blocks beyond it); elsewhere a
-// large buffer makes long error files cheap to copy.
-#ifdef ZAV_MSDOS
-constexpr int textBufferSize = 4096;
-#else
-constexpr int textBufferSize = 1 << 20;
-#endif
+// large buffer makes long error files cheap to copy. A host fact:
+// textBufferSize.
 // Reads into a buffer that starts within a cache line cost several times as
 // much on some hosts; a 386 in real mode has no cache lines to keep to, and
-// its segment no bytes to spare.
-#ifdef ZAV_MSDOS
-constexpr int textBufferAlignment = 4;
-#else
-constexpr int textBufferAlignment = 64;
-#endif
+// its segment no bytes to spare. A host fact: textBufferAlignment.
 
 // The number of a line of a text file, or a count of its lines, and the digits
 // it may take. 64 bits where the host has them, so that it never wraps; a file
 // of MS-DOS holds fewer than 2^32 bytes, and so fewer lines than 32 bits count.
-#ifdef ZAV_MSDOS
-using LineNumber = uint32_t;
-constexpr int lineNumberDigits = 10;
-#else
-using LineNumber = uint64_t;
-constexpr int lineNumberDigits = 20;
-#endif
+// Host facts: the type LineNumber, and lineNumberDigits.
 
 // Marks a static that holds text files, none of which is open while a child
 // runs. On MS-DOS these lie at the end of the program's memory, which is given
 // back to DOS while a child runs, so that a compiler finds it free; the
-// statics are zero again afterwards, as at start-up.
-#ifdef ZAV_MSDOS
-#define ZAV_FREED_WHILE_CHILD_RUNS [[gnu::section(".freed_while_child_runs")]]
-#else
-#define ZAV_FREED_WHILE_CHILD_RUNS
-#endif
+// statics are zero again afterwards, as at start-up. A host fact: the macro
+// ZAV_FREED_WHILE_CHILD_RUNS, empty elsewhere.
 
 // Whether the host reads an open file at any place without moving its read
 // position (posix/files.cpp), so that a copy of a text file can hold back
 // what is the file's own bytes until it differs. Not on MS-DOS, whose segment
-// has no room for it, nor on Windows.
-#if defined(ZAV_MSDOS) || defined(_WIN32)
-#define ZAV_COPIES_FILE_HEADS 0
-#else
-#define ZAV_COPIES_FILE_HEADS 1
-#endif
+// has no room for it, nor on Windows. A host fact: ZAV_COPIES_FILE_HEADS,
+// 1 or 0, a macro since it decides members of a struct and declarations.
 
 // Lines end at CR, LF or CR LF. A line is cut at 255 characters and the rest
 // of it skipped. Lines written end with the host's line end.
@@ -280,12 +256,7 @@ void replaceFile(const FileName& from, const FileName& to);
 // Where a file cannot be replaced in one step (MS-DOS renames only onto a free
 // name), replaceFile moves the target aside under its name with this
 // extension until the file has taken its place, and then removes it; null
-// where the host replaces in one step.
-#ifdef ZAV_MSDOS
-inline constexpr const char* replaceAsideExtension = ".$$~";
-#else
-inline constexpr const char* replaceAsideExtension = nullptr;
-#endif
+// where the host replaces in one step. A host fact: replaceAsideExtension.
 // Makes `to` (created, or emptied when it is a plain file already) a file with
 // the bytes and the mode of `from`; a link in its place is not followed.
 void copyFile(const FileName& from, const FileName& to);
@@ -341,24 +312,16 @@ bool workFileProblem(const FileName& dosName, LongText& problem);
 // nothing is needed, and nothing is done.
 bool keepPrivate(const FileName& dosName);
 // Whether anybody else could reach a file of the user's: not on MS-DOS, which
-// has one user, where keepPrivate does nothing.
-#ifdef ZAV_MSDOS
-constexpr bool othersMayReachFiles = false;
-#else
-constexpr bool othersMayReachFiles = true;
-#endif
+// has one user, where keepPrivate does nothing. A host fact:
+// othersMayReachFiles.
 
 // Runs that share work files take turns: the directories of the given names are
 // held from before the compiler starts until the macro compiler has ended, by
 // a lock that nobody but the user can take. On POSIX and Windows the programs
 // started meanwhile hold it with the run, so that a compiler that outlives its
 // run (ZAV killed) keeps the next one waiting until it ends. Not on MS-DOS,
-// where one program runs at a time and no run can meet another.
-#ifdef ZAV_MSDOS
-constexpr bool workFilesLocked = false;
-#else
-constexpr bool workFilesLocked = true;
-#endif
+// where one program runs at a time and no run can meet another. A host
+// fact: workFilesLocked.
 struct WorkLock {
     int count;
     intptr_t handles[4];
@@ -385,12 +348,7 @@ void unlockWorkFiles(WorkLock& lock);
 // ---- Console and keyboard -------------------------------------------------
 
 // The host's line end for text written (console, error copy, macro source),
-// known when the program is built.
-#if defined(ZAV_MSDOS) || defined(_WIN32)
-inline constexpr char lineEnd[] = "\r\n";
-#else
-inline constexpr char lineEnd[] = "\n";
-#endif
+// known when the program is built: a host fact, lineEnd.
 inline constexpr int lineEndLength = sizeof lineEnd - 1;
 inline constexpr bool lineEndIsLf = lineEndLength == 1;
 
@@ -447,25 +405,11 @@ struct InsertedValues {
 enum class StartResult { Ended, OutOfMemory, Failed, TooLong, NoSuchDrive, ValueReadAsCode, SeveralEntries };
 // Only the POSIX shell and cmd.exe are handed values to quote, so only there
 // can one be refused; the Error says "Command line puts $X" and then where.
-#if defined(ZAV_MSDOS)
-constexpr bool valuesMayBeReadAsCode = false;
-inline constexpr char valueReadAsCodePlace[] = "";
-#elif defined(_WIN32)
-constexpr bool valuesMayBeReadAsCode = true;
-inline constexpr char valueReadAsCodePlace[] =
-    " where cmd.exe cannot take it as data (with a \", CR, LF or NUL in it, or in quotes inside %...%); not run";
-#else
-constexpr bool valuesMayBeReadAsCode = true;
-inline constexpr char valueReadAsCodePlace[] =
-    " inside `...`, $( ), ${ } or $'...', where the shell would read it as code; not run";
-#endif
+// Host facts: valuesMayBeReadAsCode, and valueReadAsCodePlace, the where
+// (empty on a host that refuses none).
 // Whether the host tells how the interpreter's child ended: not MS-DOS,
-// whose interpreter keeps the compiler's exit code to itself.
-#ifdef ZAV_MSDOS
-constexpr bool childStatusKnown = false;
-#else
-constexpr bool childStatusKnown = true;
-#endif
+// whose interpreter keeps the compiler's exit code to itself. A host fact:
+// childStatusKnown.
 struct ChildEnd {
     StartResult start;
     char named;
@@ -479,12 +423,8 @@ ChildEnd runInterpreter(const CommandText& command, const InsertedValues* insert
 
 // The Error for the name that kept the last command from starting with
 // SeveralEntries: the name and the entries that answer to it. False where no
-// command is ever kept from starting so.
-#if defined(ZAV_MSDOS) || defined(_WIN32)
-inline bool explainRefusedName(LongText&) { return false; }
-#else
-bool explainRefusedName(LongText& message);
-#endif
+// command is ever kept from starting so. A host's service:
+// explainRefusedName(LongText&).
 
 // ---- Interruption ---------------------------------------------------------
 

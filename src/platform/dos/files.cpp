@@ -67,8 +67,6 @@ bool removeFile(const char* name) { return dos::callDos(0x4100, name); }
 
 namespace host {
 
-const bool hostTextEndsAtCtrlZ = true;
-
 // What DOS tells of a failure costs the program bytes it does not have.
 void keepFailureReason() {}
 

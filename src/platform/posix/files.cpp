@@ -87,8 +87,6 @@ bool isRunningImage(const struct stat& info) {
 
 namespace host {
 
-const bool hostTextEndsAtCtrlZ = false;
-
 void keepFailureReason() {
     switch (errno) {
     case EACCES:

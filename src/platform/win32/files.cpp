@@ -43,8 +43,6 @@ HANDLE openExistingFile(const FileName& name, DWORD access, DWORD sharing) {
 
 namespace host {
 
-const bool hostTextEndsAtCtrlZ = false;
-
 void keepFailureReason() {
     switch (GetLastError()) {
     case ERROR_ACCESS_DENIED: lastReason = IoReason::NoPermission; return;
