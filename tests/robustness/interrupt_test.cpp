@@ -286,8 +286,12 @@ TEST_F(InterruptedRun, TimeoutEndsTheCompilerWithTheRun) {
         EXPECT_EQ(r.out, pasEcho + interrupted);
         EXPECT_EQ(r.exitCode, 128 + SIGTERM);
         EXPECT_EQ(tree.read("e/ERRORS.LST"), "PROG.PAS(3): Error 1: first\n");
-        for (const char* name : {"compiler.pid", "sleep.pid"})
-            EXPECT_TRUE(ended(std::stoi(tree.read(name)))) << name << " still runs";
+        // The signal reaches the command's group as ZAV ends; each of its
+        // processes then ends in its own time, which a busy machine may delay.
+        for (const char* name : {"compiler.pid", "sleep.pid"}) {
+            const pid_t pid = std::stoi(tree.read(name));
+            EXPECT_TRUE(waitUntil([&] { return ended(pid); })) << name << " still runs";
+        }
         expectNothingHalfMade();
         EXPECT_FALSE(tree.exists("e/.zav-lock"));
     }
