@@ -5,6 +5,8 @@
 
 #include <cstring>
 
+#include "base/chars.h"
+
 template <int N>
 struct Text {
     static_assert(N >= 1 && N <= 255, "a text holds 1 to 255 characters");
@@ -97,8 +99,6 @@ void upcaseInPlace(Text<N>& t) {
         t.chars[i] = static_cast<char>(c - (static_cast<unsigned char>(c - 'a') < 26 ? 32 : 0));
     }
 }
-
-inline char upcaseChar(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
 
 // Removes leading blanks and tabs; inner and trailing blanks stay.
 template <int N>

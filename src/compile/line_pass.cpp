@@ -29,18 +29,15 @@ namespace linepass {
 
 namespace {
 
-constexpr char endOfFileMark = 26;
 constexpr int lineHead = 255;   // the part of a line that is scanned
 [[maybe_unused]] constexpr int blockSize = 64;   // bytes looked at in one step of the search (vectors only)
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
 bool isLetter(char c) { return c >= 'A' && c <= 'Z'; }
-char upcase(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
 bool isStop(char c) { return c == '\n' || c == '\r' || c == endOfFileMark || isDigit(c); }
 
 bool matchesAt(const char* bytes, const char* needle, int length) {
     for (int j = 0; j < length; ++j)
-        if (upcase(bytes[j]) != needle[j]) return false;
+        if (upcaseChar(bytes[j]) != needle[j]) return false;
     return true;
 }
 

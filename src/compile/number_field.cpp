@@ -11,8 +11,6 @@ struct Scan {
     bool stopAtColon;
 };
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
-
 bool beyondLine(const Scan& s) { return s.state.scanPos > s.state.scanLine.size(); }
 
 // One step forward. Past the end of the line `current` means nothing; every

@@ -6,8 +6,6 @@
 
 namespace {
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
-
 // The decimal number of the first `count` characters, false when they are not
 // all digits or the number exceeds the largest 32-bit signed value.
 bool parseDecimal(const char* chars, int count, int32_t& number) {

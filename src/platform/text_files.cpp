@@ -22,7 +22,6 @@ namespace {
 // while it is pending reads yield nothing and writes do nothing.
 bool ioFailed = false;
 
-constexpr char endOfFileMark = 26;
 // A file is read and written in blocks of 64 KiB at first (or the whole buffer
 // where it is smaller), twice as large after each whole block up to the whole
 // buffer: a short file costs no more reading or memory than before, a long one
