@@ -52,7 +52,7 @@ int fullDosName(const char* name, int length, char* out, int capacity);
 
 // Appends what the user does to make a drive of the DOS directory, so that a
 // file below it gets a shorter name: ZAV_DRIVES on POSIX (posix/name_hints.cpp),
-// subst where the drives are the system's own (names.cpp). False, with
+// subst where the drives are the system's own (system_names.cpp). False, with
 // nothing appended, when the host can tell nothing of use.
 bool appendNearerDrive(LongText& text, const char* dosDirectory, int length);
 

@@ -1,9 +1,9 @@
 // Names of files, the same on every host: a DOS name as the NUL-terminated
 // string that the hosts taking DOS names as they are hand to their calls,
-// whether two names reach one file, and the Error of a name too long (with
-// the subst that makes a nearer drive where drives are the system's own).
-// Truly host-independent: full-path expansion and the host's own identity of
-// files are the host files'.
+// whether two names reach one file, and the Error of a name too long. What
+// depends on the host is the host's: full-path expansion, its own identity of
+// files and the drive that would bring a name nearer (system_names.cpp where
+// drives are the system's own, posix/name_hints.cpp on POSIX).
 #include <cstring>
 
 #include "base/shortened.h"
@@ -80,19 +80,5 @@ int fullDosName(const char* name, int length, char* out, int capacity) {
     out[n] = '\0';
     return n;
 }
-
-#if defined(_WIN32) || defined(ZAV_MSDOS)
-bool appendNearerDrive(LongText& text, const char* dosDirectory, int length) {
-    for (char letter = 'C'; letter <= 'Z'; ++letter) {
-        if (driveExists(letter)) continue;
-        text.append("make a drive nearer to it: subst ");
-        text.append(letter);
-        text.append(": ");
-        text.append(dosDirectory, length);
-        return true;
-    }
-    return false;
-}
-#endif
 
 }  // namespace platform::host

@@ -47,8 +47,10 @@ bool holdsWildcard(const char* name) {
     return false;
 }
 
-// The whole expansion of the name, in `expansion`: its length, or -1.
-int expandWhole(const char* name, int length) {
+// The whole expansion of the name, in `expansion`: its length, or -1. Kept
+// out of line, with wholeExpansion in line where it is called (full-path
+// expansion, fullDosName): one copy of it, and the fewest bytes of the segment.
+[[gnu::noinline]] int expandWhole(const char* name, int length) {
     if (length < 0) length = 0;
     if (length > 255) length = 255;
     if (std::memchr(name, '\0', static_cast<size_t>(length))) return -1;
@@ -68,17 +70,6 @@ int expandWhole(const char* name, int length) {
 }
 
 }  // namespace
-
-bool expandFullPath(const char* name, int length, FileName& out) {
-    out.clear();
-    int n = expandWhole(name, length);
-    if (n < 0) return false;
-    out.assign(expansion, n);
-    return n <= FileName::capacity;
-}
-
-// The names given are the system's own: they mean what they say.
-bool explainUnreachableName(const char*, int, const char*, LongText&) { return false; }
 
 // IOCTL 4409h asks about the drive without touching its disk: a drive DOS
 // does not know is error 0Fh; any other answer is a drive that exists.
@@ -114,7 +105,7 @@ uint32_t foundSize() {
 
 namespace platform::host {
 
-const char* wholeExpansion(const char* name, int length, int& n) {
+[[gnu::always_inline]] const char* wholeExpansion(const char* name, int length, int& n) {
     n = expandWhole(name, length);
     return n < 0 ? nullptr : expansion;
 }

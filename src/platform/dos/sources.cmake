@@ -12,3 +12,5 @@ set(ZAV_HOST_SOURCES
   work_files.cpp
   routines.cpp
   start.S)
+# Beside the host folders: what the hosts whose drives are the system's own share.
+set(ZAV_SHARED_SOURCES system_names.cpp)

@@ -90,17 +90,6 @@ int expandWhole(const char* name, int length) {
 }
 }  // namespace
 
-bool expandFullPath(const char* name, int length, FileName& out) {
-    out.clear();
-    int n = expandWhole(name, length);
-    if (n < 0) return false;
-    out.assign(expansion, n);
-    return n <= FileName::capacity;
-}
-
-// The names given are the system's own: they mean what they say.
-bool explainUnreachableName(const char*, int, const char*, LongText&) { return false; }
-
 bool driveExists(char letter) {
     letter = upcaseChar(letter);
     if (letter < 'A' || letter > 'Z') return false;

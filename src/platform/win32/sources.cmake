@@ -9,3 +9,5 @@ set(ZAV_HOST_SOURCES
   keyboard.cpp
   program.cpp
   work_files.cpp)
+# Beside the host folders: what the hosts whose drives are the system's own share.
+set(ZAV_SHARED_SOURCES system_names.cpp)
