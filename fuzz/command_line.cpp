@@ -60,7 +60,9 @@ int commandLine(const uint8_t* data, size_t size) {
         if (row > 0) {
             runState.commandBuffer.assign(config.extensions[row - 1].commandLine);
             platform::InsertedValues inserted;
-            expandTemplate(runState.commandBuffer, &inserted);
+            // The program runs no command that was cut; its shell text must
+            // still be made safely.
+            (void)expandTemplate(runState.commandBuffer, &inserted);
             static char shellText[16 * 1024];
             platform::posix::DriveLookup drives{platform::driveExists, platform::posix::hostPathOf};
             int length = platform::posix::buildShellText(runState.commandBuffer.data(), runState.commandBuffer.size(),

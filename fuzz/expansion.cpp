@@ -115,12 +115,18 @@ int expansion(const uint8_t* data, size_t size) {
 
     LongText line;
     set(line, templateText);
-    expandTemplate(line);
+    bool lineCut = expandTemplate(line);
 
     CommandText command;
     set(command, templateText);
     platform::InsertedValues inserted;
-    expandTemplate(command, &inserted);
+    bool commandCut = expandTemplate(command, &inserted);
+    // Each says it was cut exactly when it lost characters; the template of
+    // the command line, itself cut to 127 characters first, may be the shorter.
+    const bool lineLost = lineCut || line.size() > CommandText::capacity;
+    check(!commandCut || lineLost, "a command line cut is cut as a macro line");
+    if (templateText.size() <= static_cast<size_t>(CommandText::capacity))
+        check(commandCut == lineLost, "a command line is cut exactly when it loses characters");
     checkRecords(command, inserted);
     check(command.size() <= line.size(), "the command line is the macro line cut shorter");
     check(std::memcmp(command.data(), line.data(), static_cast<size_t>(command.size())) == 0,

@@ -44,6 +44,6 @@ platform::ChildEnd runCommandLine(const CommandText& command, const platform::In
     return end;
 }
 
-void reportCommandTooLong() {
-    reportMessage(MessageKind::Error, "Command line longer than 127 characters, not run");
+void reportCommandTooLong(MessageKind kind) {
+    reportMessage(kind, "Command line longer than 127 characters, not run");
 }

@@ -38,6 +38,9 @@ struct Processing {
     // the scan ends there and the run reports it.
     const FileName* failedFile;
     bool failedReading;
+    // The first text that its $-variables made longer than 255 characters,
+    // named as the defaults listing names it; the scan ends there too.
+    const char* cutText;
 };
 
 // Takes a pending failure as one of `file`'s; false when none was pending.
@@ -51,8 +54,9 @@ bool noteFailure(Processing& p, const FileName& file, bool reading) {
 }
 
 // Without a unique string the source file's name and extension serve; without
-// a lead-in the unique text does.
-void setRecognitionTexts(const ExtensionEntry& entry) {
+// a lead-in the unique text does. Returns the name of the one that its
+// $-variables made longer than 255 characters, or nullptr.
+const char* setRecognitionTexts(const ExtensionEntry& entry) {
     if (!entry.uniqueString.empty()) {
         runState.uniqueText.assign(entry.uniqueString);
     } else {
@@ -64,10 +68,12 @@ void setRecognitionTexts(const ExtensionEntry& entry) {
     }
     if (!entry.leadInString.empty()) runState.leadInText.assign(entry.leadInString);
     else runState.leadInText.assign(runState.uniqueText);
-    expandTemplate(runState.uniqueText);
-    expandTemplate(runState.leadInText);
+    // The unique string is named first: the lead-in may be its copy.
+    const char* cut = expandTemplate(runState.uniqueText) ? "Unique string" : nullptr;
+    if (expandTemplate(runState.leadInText) && !cut) cut = "Lead-in string";
     upcaseInPlace(runState.uniqueText);
     upcaseInPlace(runState.leadInText);
+    return cut;
 }
 
 void writeCopy(const char* chars, int count) {
@@ -92,12 +98,16 @@ void copyLineUnchanged(Processing& p) {
     noteFailure(p, runState.errorCopyFileName, false);
 }
 
-void writeMacroTemplate(const MacroTemplate& macro) {
+// `name` is the macro's, for the Error of a line made too long.
+void writeMacroTemplate(Processing& p, const MacroTemplate& macro, const char* name) {
     const LongText* lines[2] = {&macro.firstLine, &macro.secondLine};
     for (const LongText* line : lines) {
         LongText work;
         work.assign(*line);
-        expandTemplate(work);
+        if (expandTemplate(work)) {
+            p.cutText = name;
+            return;
+        }
         if (work.empty()) continue;
         platform::writeText(macroSource, work.data(), work.size());
         platform::writeLineEnd(macroSource);
@@ -155,13 +165,13 @@ void writeJumpMacro(Processing& p) {
     if (!p.macroSourceOpen) {
         platform::createText(macroSource, config.tempFileName);
         p.macroSourceOpen = true;
-        if (config.batchMode) writeMacroTemplate(config.startupMacro);
+        if (config.batchMode) writeMacroTemplate(p, config.startupMacro, startupMacroName);
         if (config.writeErrorCopy) {
-            writeMacroTemplate(config.nextErrorMacro);
-            writeMacroTemplate(config.prevErrorMacro);
+            writeMacroTemplate(p, config.nextErrorMacro, nextErrorMacroName);
+            writeMacroTemplate(p, config.prevErrorMacro, prevErrorMacroName);
         }
     }
-    writeMacroTemplate(config.jumpMacro);
+    writeMacroTemplate(p, config.jumpMacro, jumpMacroName);
     noteFailure(p, config.tempFileName, false);
 }
 
@@ -209,7 +219,7 @@ void scanErrorFile(Processing& p) {
     const LongText& needle = runState.leadInText.empty() ? runState.uniqueText : runState.leadInText;
     linepass::Plan plan;
     linepass::preparePlan(plan, needle, !runState.leadInText.empty());
-    while (!p.failedFile && platform::interruption() == 0 && !platform::endOfText(errorFile) &&
+    while (!p.failedFile && !p.cutText && platform::interruption() == 0 && !platform::endOfText(errorFile) &&
            (config.writeErrorCopy || p.errorCount < p.errorLimit)) {
         // The trace must see every line that holds the unique text.
         int passed = 0;
@@ -233,13 +243,6 @@ void scanErrorFile(Processing& p) {
     }
 }
 
-void reportFileError(const char* what, const FileName& name) {
-    LongText text;
-    text.assign(what);
-    text.append(name);
-    reportMessage(MessageKind::Error, text);
-}
-
 // The copy is not kept: what it has not written yet stays unwritten.
 void closeAll(Processing& p) {
     if (p.macroSourceOpen) platform::closeText(macroSource);
@@ -257,15 +260,22 @@ void dropWorkFiles(const Processing& p) {
 
 // A file that could not be read or written whole: no macros are built, since
 // they would point into a copy that does not take the error file's place.
-ErrorFileResult endAfterFailure(Processing& p, const char* what, const FileName& name) {
+ErrorFileResult endAfterFailure(Processing& p, const char* what, const char* name, int length) {
     closeAll(p);
     dropWorkFiles(p);
-    reportFileError(what, name);
+    reportAround(MessageKind::Error, what, name, length, "");
     return ErrorFileResult::Ended;
 }
 
+// The first failed file, else the first text that its $-variables made longer
+// than 255 characters. Such a text is not used cut short, as a command line
+// is not run: a unique or lead-in string would recognise lines that are not
+// the compiler's error lines, a macro would do what no one wrote.
 ErrorFileResult endAfterFailure(Processing& p) {
-    return endAfterFailure(p, p.failedReading ? "Error reading " : "Error writing ", *p.failedFile);
+    const FileName* name = p.failedFile;
+    static constexpr char tooLong[] = " longer than 255 characters, no macros built";
+    if (!name) return endAfterFailure(p, p.cutText, tooLong, sizeof tooLong - 1);
+    return endAfterFailure(p, p.failedReading ? "Error reading " : "Error writing ", name->data(), name->size());
 }
 
 ErrorFileResult endInterrupted(Processing& p) {
@@ -295,7 +305,8 @@ ErrorFileResult finishMacroSource(Processing& p) {
         // What stayed in the place the error file stepped aside to is named.
         if (const FileName* aside = errorFileAside()) removeWorkFile(*aside);
         if (!replaced)
-            return endAfterFailure(p, "Error putting the annotated copy in the place of ", config.errorFileName);
+            return endAfterFailure(p, "Error putting the annotated copy in the place of ", config.errorFileName.data(),
+                                   config.errorFileName.size());
     }
     return ErrorFileResult::MacroSourceWritten;
 }
@@ -305,21 +316,23 @@ ErrorFileResult finishMacroSource(Processing& p) {
 void emptyMacroFile() {
     platform::createText(macroSource, config.macroFileName);
     platform::closeText(macroSource);
-    if (platform::takeIoFailure()) reportFileError("Error writing ", config.macroFileName);
+    if (platform::takeIoFailure()) reportAround(MessageKind::Error, "Error writing ", config.macroFileName, "");
 }
 
 ErrorFileResult processErrorFile(int16_t entryIndex) {
     if (entryIndex < 1 || entryIndex > maxExtensions) return ErrorFileResult::Ended;
-    setRecognitionTexts(config.extensions[entryIndex - 1]);
+    Processing p;
+    p.cutText = setRecognitionTexts(config.extensions[entryIndex - 1]);
     startTrace(config.errorFileName, runState.uniqueText, runState.leadInText);
 
-    // A failure left pending by an earlier step is none of this scan's.
-    platform::clearIoFailure();
+    // No failure is pending here: each step before the scan takes those of its
+    // own files (the macro file emptied, the old error file removed, the new
+    // one made the user's alone, the removal of one the command left as it
+    // was), so that what the open leaves pending is the error file's.
     platform::openTextForReading(errorFile, config.errorFileName, platform::TextRules::Host);
     bool readable = !platform::takeIoFailure();
     if (!readable) traceUnreadable(config.errorFileName);
 
-    Processing p;
     p.failedFile = nullptr;
     p.failedReading = false;
     p.plainLineCopied = false;
@@ -349,7 +362,7 @@ ErrorFileResult processErrorFile(int16_t entryIndex) {
     }
     if (readable) scanErrorFile(p);
     if (platform::interruption() != 0) return endInterrupted(p);
-    if (p.failedFile) return endAfterFailure(p);
+    if (p.failedFile || p.cutText) return endAfterFailure(p);
     if (p.macroSourceOpen) return finishMacroSource(p);
     closeAll(p);
     platform::clearIoFailure();

@@ -6,10 +6,11 @@
 
 // Expands the text in place, cut to its own capacity. When `inserted` is given,
 // it receives where each variable's value landed in the result. Returns whether
-// the expansion was cut.
-bool expandTemplate(char* chars, unsigned char& length, int capacity, platform::InsertedValues* inserted);
+// the expansion was cut: a text cut short is no longer what it was written to
+// say, and each caller decides what the user is told.
+[[nodiscard]] bool expandTemplate(char* chars, unsigned char& length, int capacity, platform::InsertedValues* inserted);
 
 template <int N>
-bool expandTemplate(Text<N>& text, platform::InsertedValues* inserted = nullptr) {
+[[nodiscard]] bool expandTemplate(Text<N>& text, platform::InsertedValues* inserted = nullptr) {
     return expandTemplate(text.chars, text.length, N, inserted);
 }

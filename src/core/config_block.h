@@ -33,6 +33,13 @@ struct MacroTemplate {
     Text<255> secondLine;
 };
 
+// The names of the four macros, as the defaults listing shows them and the
+// messages about them say them.
+inline constexpr char startupMacroName[] = "Startup macro";
+inline constexpr char jumpMacroName[] = "Jump to error macro";
+inline constexpr char nextErrorMacroName[] = "Next error macro";
+inline constexpr char prevErrorMacroName[] = "Prev error macro";
+
 struct ExtensionEntry {
     Text<4> extension;       // without its dot; "/1" to "/9" for the special rows
     Text<64> commandLine;

@@ -1,5 +1,6 @@
 #include "driver/defaults_listing.h"
 
+#include "compile/compiler_run.h"
 #include "compile/expand.h"
 #include "core/messages.h"
 #include "core/run_state.h"
@@ -10,7 +11,7 @@ namespace {
 void showRow(const ExtensionEntry& entry) {
     CommandText commandLine;
     commandLine.assign(entry.commandLine);
-    if (!runState.sourceFile.empty()) expandTemplate(commandLine);
+    bool cut = !runState.sourceFile.empty() && expandTemplate(commandLine);
 
     writeOut("   ");
     for (int pad = entry.extension.size(); pad < 3; ++pad) writeOut(" ");
@@ -18,6 +19,8 @@ void showRow(const ExtensionEntry& entry) {
     writeOut("      ");
     writeOut(commandLine);
     writeLineEnd();
+    // What is shown cut short is not what a compile would run: it runs nothing.
+    if (cut) reportCommandTooLong(MessageKind::Warning);
 
     if (entry.uniqueString.empty()) return;
     writeOut("            Unique string: \"");
@@ -31,11 +34,11 @@ void showRow(const ExtensionEntry& entry) {
     writeLineEnd();
 }
 
-// One line: the label, " macro:  " and the template, a continued first line
+// One line: the macro's name, ":  " and the template, a continued first line
 // joined to its second without the "&"; then an empty line.
-void showMacro(const char* label, const MacroTemplate& macro) {
-    writeOut(label);
-    writeOut(" macro:  ");
+void showMacro(const char* name, const MacroTemplate& macro) {
+    writeOut(name);
+    writeOut(":  ");
     if (macro.secondLine.empty()) {
         writeOut(macro.firstLine);
     } else {
@@ -73,13 +76,14 @@ void showDefaults() {
     // without it stays as it was.
     if (config.columnAfterColon) writeOutLine("Columns after a colon: ON");
     writeLineEnd();
-    if (config.batchMode) showMacro("Startup", config.startupMacro);
-    showMacro("Jump to error", config.jumpMacro);
+    if (config.batchMode) showMacro(startupMacroName, config.startupMacro);
+    showMacro(jumpMacroName, config.jumpMacro);
     if (config.writeErrorCopy) {
-        showMacro("Next error", config.nextErrorMacro);
-        showMacro("Prev error", config.prevErrorMacro);
+        showMacro(nextErrorMacroName, config.nextErrorMacro);
+        showMacro(prevErrorMacroName, config.prevErrorMacro);
     }
     runState.commandBuffer.assign(config.macroCompilerCommand);
-    expandTemplate(runState.commandBuffer);
+    bool cut = expandTemplate(runState.commandBuffer);
     writeOutLine("QMAC command line: ", runState.commandBuffer);
+    if (cut) reportCommandTooLong(MessageKind::Warning);
 }

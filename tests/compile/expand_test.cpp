@@ -30,7 +30,7 @@ protected:
     std::string expand(const std::string& source, platform::InsertedValues* inserted = nullptr) {
         Text<N> result;
         result.assign(source.data(), static_cast<int>(source.size()));
-        expandTemplate(result, inserted);
+        (void)expandTemplate(result, inserted);
         return zavtest::text(result);
     }
 };

@@ -88,6 +88,28 @@ TEST(DefaultsListing, RowsOfEveryShape) {
                               "\nQEdit macro creation is disabled\n");
 }
 
+// A command line that its $-variables make longer than 127 characters is
+// shown as far as it goes, and said not to run, as a compile would not run it.
+TEST(DefaultsListing, ACommandLineMadeTooLongIsSaidNotToRun) {
+    DosTree tree;
+    tree.copyProgram("ZAV");
+    tree.write("CFG.DAT", ".PAS tpc $F $F\n.C cc $F\n..C qmac $F $F\n");
+    auto configure = tree.zav({"/P-", "/RCFG", "/CZAV"});
+    ASSERT_EQ(configure.exitCode, 0) << configure.out;
+    // $F is 62 characters: twice with a blank between them, one too many.
+    const std::string dir = std::string(50, 'D');
+    tree.write(dir + "/PROG.PAS", "program p;\n");
+    auto result = tree.zav({"/S", dir + "\\prog.pas"}, "ZAV");
+    const std::string source = "C:\\" + dir + "\\PROG.PAS";
+    const std::string warning = "ZAV Warning:  Command line longer than 127 characters, not run\n";
+    EXPECT_EQ(result.out, zavtest::listingHead() + "   PAS      tpc " + source + " " + source.substr(0, 60) + "\n" +
+                              warning + "     C      cc " + source + "\n" + zavtest::keyPrompt +
+                              zavtest::builtinFiles() + zavtest::builtinStartup + zavtest::builtinJump +
+                              zavtest::builtinNext + zavtest::builtinPrev + "QMAC command line: qmac " + source +
+                              " " + source.substr(0, 59) + "\n" + warning);
+    EXPECT_EQ(result.exitCode, 0);
+}
+
 TEST(DefaultsListing, EmptyTableInAStoredBlock) {
     // A block made by other means than the reader: its extension count set to 0.
     DosTree tree;

@@ -49,9 +49,9 @@ public:
         tree.write("e/ERRORS.MAC", oldMacros);
     }
 
-    Result run(const std::string& faults) const {
+    Result run(const std::string& faults, const std::vector<std::string>& args = {"/P-", "/B", "prog.pas"}) const {
         zavtest::Run spec;
-        spec.args = {"/P-", "/B", "prog.pas"};
+        spec.args = args;
         spec.drives = {{'C', tree.root()}, {'E', tree.path("e")}};
         spec.env = {{"PATH", zavtest::programPath(tree)}};
         spec.faults = faults;
@@ -147,6 +147,87 @@ TEST(ErrorFileFaults, EveryFailureEndsTheScanAndLosesNothing) {
         // No macros left from an earlier run unless new ones were built.
         if (c.exitCode != 1) EXPECT_EQ(compile.tree.read("e/ERRORS.MAC"), "");
         EXPECT_EQ(compile.handed(), c.handed == M::Whole ? wholeSource : "<none>");
+    }
+}
+
+// A text that its $-variables make longer than a line's 255 characters is
+// not used cut short: a unique or lead-in string cut short recognises other
+// lines, a macro cut short does what no one wrote. The run ends as after a
+// failed file, with an Error that names the text.
+TEST(ErrorFileFaults, ATextMadeTooLongBuildsNoMacros) {
+    // $F is 64 characters: four of them are one too many.
+    const std::string dir = std::string(47, 'd');
+    const std::string echo = "tpc C:\\WORK\\" + std::string(47, 'D') + "\\PROG.PAS >E:ERRORS.LST\n\n";
+    const std::string tail = " longer than 255 characters, no macros built\n";
+    struct Case {
+        const char* what;
+        std::string config;
+        std::string message;   // empty: the macros are built
+    } cases[] = {
+        {"unique string", ".PAS 'tpc $F >$O' '$F$F$F$F'\r\n", "Unique string"},
+        {"lead-in string", ".PAS 'tpc $F >$O' '' '$F$F$F$F'\r\n", "Lead-in string"},
+        {"jump macro", ".PAS tpc $F >$O\r\n..Q @$K $F$F$F$F\r\n", "Jump to error macro"},
+        {"second line of the jump macro", ".PAS tpc $F >$O\r\n..Q @$K &\r\n$F$F$F$F\r\n", "Jump to error macro"},
+        {"next error macro", ".PAS tpc $F >$O\r\n..N f4 $F$F$F$F\r\n", "Next error macro"},
+        {"a line of exactly 255 characters", ".PAS tpc $F >$O\r\n..Q $F$F$F" + std::string(63, 'x') + "\r\n", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Compile compile(smallErrors);
+        compile.tree.write("work/" + dir + "/prog.pas", "program prog; begin end.\n");
+        compile.tree.write("work/my.dat", c.config);
+        Result r = compile.run("", {"/P-", "/B", "/Rmy", dir + "/prog.pas"});
+        const std::string reading = "ZAV:  Reading configuration from C:\\WORK\\MY.DAT\n";
+        if (c.message.empty()) {
+            EXPECT_EQ(r.out, reading + echo + qmacTail);
+            EXPECT_EQ(r.exitCode, 1);
+            EXPECT_NE(compile.handed().find("\nC:\\WORK"), std::string::npos);
+            continue;
+        }
+        EXPECT_EQ(r.out, reading + echo + error + c.message + tail);
+        EXPECT_EQ(r.exitCode, 129);
+        EXPECT_EQ(compile.errorFile(), smallErrors);
+        EXPECT_FALSE(compile.exists("e/ERRORS.$$$"));
+        EXPECT_FALSE(compile.exists("e/$ZAV$.TMP"));
+        EXPECT_EQ(compile.tree.read("e/ERRORS.MAC"), "");
+        EXPECT_EQ(compile.handed(), "<none>");
+    }
+}
+
+// What fails in the steps before the scan, and does not stop the run, is
+// taken by the step it belongs to: the scan sees none of it and reads the
+// error file as it stands.
+TEST(ErrorFileFaults, AFailureBeforeTheScanIsNoneOfTheScans) {
+    const std::string reading = "ZAV:  Reading configuration from C:\\WORK\\MY.DAT\n";
+    const std::string echo = reading + "tpc C:\\WORK\\PROG.PAS E:ERRORS.LST\n\n";
+    struct Case {
+        const char* what;
+        std::string faults;
+        bool compilerWrites;
+        std::string out;
+        int exitCode;
+    } cases[] = {
+        // No error file of an earlier run: its removal fails, and nothing is lost.
+        {"the old error file's removal fails", "unlink:ERRORS.LST:1:EIO", true, echo + qmacTail, 1},
+        // The file made for the command, which it left as it was: it stays,
+        // empty, and holds no error line.
+        {"the unused new error file's removal fails", "unlink:ERRORS.LST:2:EIO", false,
+         echo + "ZAV Warning:  E:ERRORS.LST could not be removed; it is left behind\n", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Compile compile(smallErrors);
+        // Others may search the work directory: the error file is made
+        // before the command, which is handed its name.
+        ::chmod(compile.tree.path("e").c_str(), 0755);
+        compile.tree.write("work/my.dat", ".PAS tpc $F $O\r\n");
+        zavtest::writeProgram(compile.tree, "tpc",
+                              c.compilerWrites ? "cat '" + compile.tree.path("compiler-output") + "' > \"$2\"\n"
+                                               : zavtest::notesThatItRan(compile.tree));
+        Result r = compile.run(c.faults, {"/P-", "/B", "/Rmy", "prog.pas"});
+        EXPECT_NE(compile.faultLog(), "") << "the fault never struck";
+        EXPECT_EQ(r.out, c.out);
+        EXPECT_EQ(r.exitCode, c.exitCode);
     }
 }
 
