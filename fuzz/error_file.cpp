@@ -1,12 +1,14 @@
 // The bytes after the first as the compiler's error file, processed as after a
 // compile; the first byte picks the options (one of them puts the bytes after
-// 64 KiB of chatter, at the border of the text files' first block). Whatever the input, the error file
+// 64 KiB of chatter, at the border of the text files' first block), and the
+// input's length the build of the line pass. Whatever the input, the error file
 // must afterwards hold either exactly what the compiler wrote or the complete
 // annotated copy of it, and no work file may be left behind.
 #include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "compile/line_pass.h"
 #include "compile/source_compile.h"
 #include "core/config_block.h"
 #include "core/run_state.h"
@@ -181,7 +183,12 @@ int errorFile(const uint8_t* data, size_t size) {
     runState.sourceFile.assign(bare ? "C:\\WORK\\PROG." : "C:\\WORK\\PROG.PAS");
     splitSourceFile();
 
+    // The line pass in each of its builds, one for each length of input
+    // modulo 3 (the plain pass where the program lacks the one named).
+    const auto steps = static_cast<linepass::Steps>(size % 3);
+    linepass::chooseSteps(linepass::stepsAvailable(steps) ? steps : linepass::Steps::plain);
     finishCompile(1, CommandRun{});
+    linepass::chooseSteps(linepass::widestSteps());
     platform::clearIoFailure();
     unsetenv("COMSPEC");
 

@@ -10,7 +10,8 @@ namespace zavfuzz {
 
 // The bytes as a configuration file read by /R.
 int configReader(const uint8_t* data, size_t size);
-// A first byte of options, then the bytes as the compiler's error file.
+// A first byte of options, then the bytes as the compiler's error file; the
+// length modulo 3 picks the build of the line pass.
 int errorFile(const uint8_t* data, size_t size);
 // Length-prefixed fields: a template and the values of its variables.
 int expansion(const uint8_t* data, size_t size);

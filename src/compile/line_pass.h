@@ -1,6 +1,8 @@
 // Finding, in the bytes read ahead of a text file, the whole lines that cannot
 // hold a needle, without cutting the text into lines: the quick way over the
-// mass of lines in an error file that are not error lines.
+// mass of lines in an error file that are not error lines. The plain pass and
+// the choice among the builds are in line_pass.cpp, the vector steps of x86-64
+// in line_pass_vectors.cpp, and what they do alike in line_pass_rules.h.
 #pragma once
 
 #include "base/text.h"
@@ -23,7 +25,8 @@ struct Plan {
     char furtherCaseBit;
     int span;   // from the first character to the further one
 #ifndef ZAV_MSDOS
-    // The whole needle in one step, where the pass has vectors.
+    // The needle's first 16 characters for the vector steps, which MS-DOS
+    // does not have.
     alignas(16) char caseBits[16];
     alignas(16) char bytes[16];
 #endif
@@ -38,8 +41,8 @@ struct LinePass {
     int lineStart;       // in: where to begin, a line's start; out: the first line not passed
     int lines;           // out: lines passed
     bool carriageReturns;   // out: some line passed ends with CR LF or a CR alone
-    // Told only by the pass without vectors, left false by the others: no
-    // line passed ends with a CR alone; and each of them ends with a CR LF.
+    // Told only by the plain pass, left false by the vector steps: no line
+    // passed ends with a CR alone; and each of them ends with a CR LF.
     bool noLoneCrs;
     bool noBareLfs;
     const Plan* plan;   // the needle's, worked out before (preparePlan)
@@ -53,16 +56,22 @@ void preparePlan(Plan& plan, const LongText& needle, bool digitAfter);
 // occurrence there). Stops before the first line that may, before a line with a
 // Ctrl-Z, and before the last line when the buffer does not hold its end (a CR
 // at the buffer's end may be half of a CR LF). So every line passed ends with
-// an LF, a CR LF or a CR. In steps of 16 bytes (without vectors by searches for
-// one byte, or byte by byte where lines end with a CR alone), and in steps of
-// 32 where the processor has AVX2 and the program carries that build; the
-// plain pass of a host without vectors is built for the tests under a name of
-// its own. Every build gives the same results (MS-DOS leaves lines that end
-// with a CR alone to the reader).
-void passPlainLinesNarrow(LinePass& p);
-bool wideStepsAvailable();
-void passPlainLinesWide(LinePass& p);       // only where wideStepsAvailable()
-void passPlainLinesPortable(LinePass& p);   // linked into the tests only
+// an LF, a CR LF or a CR. Every build gives the same results (MS-DOS leaves
+// lines that end with a CR alone to the reader): the plain pass, by searches
+// for one byte where lines end with LFs and CR LFs and byte by byte where they
+// end with a CR alone, and on x86-64 the vector steps of 64 bytes, in lanes of
+// 16 (SSE2) or 32 (AVX2).
+enum class Steps : unsigned char { plain, sse2, avx2 };
+void passPlainLines(LinePass& p, Steps steps);   // only with steps available
+
+// Whether the program carries the build and the processor runs it; the plain
+// pass is always there.
+bool stepsAvailable(Steps steps);
+Steps widestSteps();
+// The build that passLinesWithout takes: the widest available, unless the
+// tests choose another (one not available gives the widest).
+Steps chosenSteps();
+void chooseSteps(Steps steps);
 
 }  // namespace linepass
 

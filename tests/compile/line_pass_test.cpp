@@ -50,6 +50,10 @@ protected:
         mapDrives("C=" + tree.root());
         platform::clearIoFailure();
     }
+    void TearDown() override {
+        linepass::chooseSteps(linepass::widestSteps());
+        InProcessTest::TearDown();
+    }
 
     std::unique_ptr<platform::TextFile> in = std::make_unique<platform::TextFile>();
     std::unique_ptr<platform::TextFile> out = std::make_unique<platform::TextFile>();
@@ -140,10 +144,16 @@ TEST_F(LinePassTest, PassesOnlyLinesThatCannotMatter) {
         {"the needle cut by the end of the text", "a\nb prog.", "PROG.C", true, 1},
         {"the needle at the end of the text", "a\nb prog.c", "PROG.C", true, 1},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        EXPECT_EQ(expectSameAsLineByLine(c.bytes, c.needle, c.digitAfter, true), c.passed);
-        EXPECT_GE(expectSameAsLineByLine(c.bytes, c.needle, c.digitAfter, false), c.passed);
+    // In every build the program carries.
+    for (linepass::Steps steps : {linepass::Steps::plain, linepass::Steps::sse2, linepass::Steps::avx2}) {
+        if (!linepass::stepsAvailable(steps)) continue;
+        linepass::chooseSteps(steps);
+        SCOPED_TRACE("build " + std::to_string(static_cast<int>(steps)));
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.what);
+            EXPECT_EQ(expectSameAsLineByLine(c.bytes, c.needle, c.digitAfter, true), c.passed);
+            EXPECT_GE(expectSameAsLineByLine(c.bytes, c.needle, c.digitAfter, false), c.passed);
+        }
     }
 }
 
@@ -192,17 +202,18 @@ TEST_F(LinePassTest, BulkOfPlainLinesGoesInOneStep) {
     }
 }
 
-// Every build of the line pass against the plain loop that MS-DOS and hosts
-// without vectors run: the steps of 16 bytes, and of 32 where the processor
-// has AVX2, from every line start of texts where each kind of place that needs
-// a closer look stands at every distance from the ends of a step.
-TEST(LinePassBuilds, EveryBuildGivesTheSameResultsAsThePlainLoop) {
+// The vector steps against the plain pass that MS-DOS and hosts without
+// vectors run: in lanes of 16 bytes, and of 32 where the processor has AVX2,
+// from every line start of texts where each kind of place that needs a closer
+// look stands at every distance from the ends of a step.
+TEST(LinePassBuilds, EveryBuildGivesTheSameResultsAsThePlainPass) {
     struct Build {
         const char* name;
-        void (*pass)(linepass::LinePass&);
+        linepass::Steps steps;
     };
-    std::vector<Build> builds = {{"steps of 16", linepass::passPlainLinesNarrow}};
-    if (linepass::wideStepsAvailable()) builds.push_back({"steps of 32", linepass::passPlainLinesWide});
+    std::vector<Build> builds;
+    for (Build b : {Build{"lanes of 16", linepass::Steps::sse2}, Build{"lanes of 32", linepass::Steps::avx2}})
+        if (linepass::stepsAvailable(b.steps)) builds.push_back(b);
     std::mt19937 random(11);
     const char* pieces[] = {"prog.c", "PROG.C", "pRoG.c", "prog", "p", ".c", "a.b", "A.B 1", "7", ":", " ",
                             "\r\n", "\r", "\n", "\n", "\x1A", "\v", "\t", "xxxxxxxxxxxxxxxx"};
@@ -225,7 +236,7 @@ TEST(LinePassBuilds, EveryBuildGivesTheSameResultsAsThePlainLoop) {
             const linepass::LinePass from{text.data(), static_cast<int>(text.size()), needle, length,
                                           round % 4 != 0, static_cast<int>(start), 0, false, false, false, &plan};
             linepass::LinePass plain = from;
-            linepass::passPlainLinesPortable(plain);
+            linepass::passPlainLines(plain, linepass::Steps::plain);
             // What the plain loop tells of the line ends passed holds for them.
             for (int j = static_cast<int>(start); j < plain.lineStart; ++j) {
                 bool loneCr = text[j] == '\r' && text[j + 1] != '\n';
@@ -235,7 +246,7 @@ TEST(LinePassBuilds, EveryBuildGivesTheSameResultsAsThePlainLoop) {
             }
             for (const Build& build : builds) {
                 linepass::LinePass other = from;
-                build.pass(other);
+                linepass::passPlainLines(other, build.steps);
                 const std::string where = std::string(build.name) + ", round " + std::to_string(round) +
                                           ", from " + std::to_string(start);
                 ASSERT_EQ(other.lineStart, plain.lineStart) << where;
