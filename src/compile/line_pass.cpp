@@ -139,6 +139,14 @@ void passBySearches(LinePass& p, const Probe& probe) {
 }
 
 
+// Whether the text's lines end with a CR alone, as the first line's does.
+bool linesEndWithCr(const LinePass& p) {
+    const char* end = p.bytes + p.end;
+    const char* lineFeed = findByte(p.bytes + p.lineStart, end, '\n');
+    const char* carriageReturn = findByte(p.bytes + p.lineStart, lineFeed, '\r');
+    return carriageReturn < lineFeed && end - carriageReturn > 1 && carriageReturn[1] != '\n';
+}
+
 // Lines that end with a CR alone, which DOS compilers do not write, are left
 // to the reader on MS-DOS, whose program must fit one segment: the loop that
 // passes them is not built there.

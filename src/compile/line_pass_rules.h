@@ -38,14 +38,6 @@ inline bool matchesAt(const char* bytes, const char* needle, int length) {
 // The plan's two probe characters (see probeFor in line_pass.cpp).
 using Probe = Plan;
 
-// Whether the text's lines end with a CR alone, as the first line's does.
-inline bool linesEndWithCr(const LinePass& p) {
-    const char* end = p.bytes + p.end;
-    const char* lineFeed = findByte(p.bytes + p.lineStart, end, '\n');
-    const char* carriageReturn = findByte(p.bytes + p.lineStart, lineFeed, '\r');
-    return carriageReturn < lineFeed && end - carriageReturn > 1 && carriageReturn[1] != '\n';
-}
-
 // What a CR or a Ctrl-Z where the search stands is: the first half of a CR LF,
 // a CR that ends its line alone, or a place where the search stops (a Ctrl-Z,
 // or a CR at the end of the buffer, where what follows it is not known yet).

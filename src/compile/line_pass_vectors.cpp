@@ -81,6 +81,23 @@ struct ByteRange {
     Lane::V in(Lane::V b) const { return Lane::below(Lane::add(b, shift), limit); }
 };
 
+// Whether the text's lines end with a CR alone, as the first line's does: the
+// first line end is a CR that no LF follows. Asked again each time the pass
+// starts, often after a single error line: one step of a lane finds it there.
+bool linesEndWithCr(const LinePass& p) {
+    const Lane::V lf = Lane::all('\n'), cr = Lane::all('\r');
+    int j = p.lineStart;
+    for (; j + Lane::width <= p.end; j += Lane::width) {
+        Lane::V b = Lane::load(p.bytes + j);
+        uint64_t ends = Lane::mask(Lane::either(Lane::equal(b, lf), Lane::equal(b, cr)));
+        if (ends == 0) continue;
+        j += lowestBit(ends);
+        break;
+    }
+    while (j < p.end && !isLineEnd(p.bytes[j])) ++j;
+    return j + 1 < p.end && p.bytes[j] == '\r' && p.bytes[j + 1] != '\n';
+}
+
 // The searches of this build (see line_pass_rules.h), with the vectors they
 // compare against.
 struct Vectors {
