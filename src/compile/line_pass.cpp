@@ -138,7 +138,6 @@ void passBySearches(LinePass& p, const Probe& probe) {
     p.noBareLfs = loneCrs == 0 && lineFeeds == crs;
 }
 
-
 // Whether the text's lines end with a CR alone, as the first line's does.
 bool linesEndWithCr(const LinePass& p) {
     const char* end = p.bytes + p.end;
