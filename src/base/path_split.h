@@ -1,4 +1,5 @@
-// Splitting a DOS file name into directory, name and extension.
+// Splitting a DOS file name into directory, name and extension; the name
+// with another extension, and whether it has a path part at all.
 #pragma once
 
 #include "base/text.h"

@@ -1,5 +1,7 @@
-// The files a compile run writes and hands to the editor: the error file, its
-// annotated copy, the macro source and the macro file.
+// The files a compile run writes and hands to the editor (the error file, its
+// annotated copy, the macro source and the macro file): checked and locked
+// before anything runs, made ready for the command that writes one, and
+// removed when the run is done with them.
 #pragma once
 
 #include "platform/platform.h"

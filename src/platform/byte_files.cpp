@@ -1,6 +1,6 @@
 // Files of bytes, the same on every host: reading and writing whole counts,
-// and closing. Opening, the size and the position are the host files'.
-// Truly host-independent: the raw reads and writes are the host files'.
+// and closing. Truly host-independent: opening, the size, the position and
+// the raw reads and writes are the host files'.
 #include "platform/host.h"
 #include "platform/platform.h"
 

@@ -1,7 +1,11 @@
-// What each host's files provide to the portable platform files (parameters,
-// text and byte files, the console), and nothing outside src/platform sees.
-// One file per service and host implements its part: posix/files.cpp,
-// win32/files.cpp, dos/files.cpp, and so on.
+// What each host's files provide to the portable platform files, and nothing
+// outside src/platform sees: the words of the command tail, names (the whole
+// expansion of a full name, the string the system's calls take), the raw
+// operations under text and byte files, the work files' places and the lock
+// of their directories, and the console's handles. One file per service and
+// host implements its part (posix/files.cpp, win32/files.cpp, dos/files.cpp,
+// and so on); the few parts that are the same everywhere are the portable
+// file's that is named beside them.
 #pragma once
 
 #include <cstdint>

@@ -1,6 +1,7 @@
 // Names of files, the same on every host: a DOS name as the NUL-terminated
-// string that the hosts taking DOS names as they are hand to their calls,
-// whether two names reach one file, and the Error of a name too long. What
+// string that the hosts taking DOS names as they are hand to their calls, a
+// full name copied out of the host's expansion, whether two names reach one
+// file, and the Error of a name too long. What
 // depends on the host is the host's: full-path expansion, its own identity of
 // files and the drive that would bring a name nearer (system_names.cpp where
 // drives are the system's own, posix/name_hints.cpp on POSIX).

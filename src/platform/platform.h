@@ -4,8 +4,9 @@
 // Each host implements it in a folder of its own, one file per service under
 // the same name (posix/files.cpp beside win32/files.cpp and dos/files.cpp);
 // the portable files here (text_files.cpp, ...) hold what is the same on
-// every host. Nothing outside src/platform includes an operating-system
-// header.
+// every host, and system_names.cpp what the two hosts whose drives are the
+// system's own (MS-DOS, Windows) share. Nothing outside src/platform includes
+// an operating-system header.
 //
 // Where the hosts differ in a constant (a line end, a buffer's size, what the
 // host can tell), the value is a fact of the host, described here and given

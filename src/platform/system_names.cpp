@@ -1,8 +1,8 @@
 // Names on the hosts whose drive letters, backslashes and current directories
-// are the system's own (MS-DOS and Windows; CMake builds this file for those
-// two): a full name is the host's whole expansion where it fits a file name,
-// a name means what it says, and a drive nearer to a deep directory is made
-// with subst.
+// are the system's own (MS-DOS and Windows, whose sources.cmake build this
+// file): a full name is the host's whole expansion where it fits a file name,
+// no name lies beyond the drives' reach (so none is explained), and a drive
+// nearer to a deep directory is made with subst.
 #include "platform/host.h"
 #include "platform/platform.h"
 

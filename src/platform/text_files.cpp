@@ -1,8 +1,11 @@
-// Text files and the pending failure, the same on every host: lines end at CR,
-// LF or CR LF, a Ctrl-Z ends the files that keep the DOS rule, a line is cut at
-// 255 characters. Text goes through the file's own buffer, never a byte per
-// call to the host.
-// Truly host-independent: the raw reads and writes are the host file's.
+// Text files and the pending failure, one file for every host: lines end at
+// CR, LF or CR LF, a Ctrl-Z ends the files that keep the DOS rule, a line is
+// cut at 255 characters. Text goes through the file's own buffer, never a byte
+// per call to the host, whose files do the raw reads and writes. Two parts are
+// built only where they can be: the copy that holds back a file's own bytes
+// until something else comes (ZAV_COPIES_FILE_HEADS, a host that can read a
+// file at any place), and the CRs turned into LFs sixteen bytes at a step (a
+// processor with SSE2; eight elsewhere).
 #include <cstdint>
 #include <cstring>
 

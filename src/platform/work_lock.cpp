@@ -1,7 +1,7 @@
 // The lock that makes runs sharing work directories take turns, the same on
-// every host that has one: the distinct directories of the work files, each
-// locked in one order. Truly host-independent: the directory of a work file
-// and the lock of one directory are the host files'.
+// every host: the distinct directories of the work files, each locked in one
+// order. Truly host-independent: the directory of a work file and the lock of
+// one directory are the host files' (MS-DOS, one run at a time, locks none).
 //
 // The programs a run starts are told which directories it holds, in the
 // variable ZAV_LOCKS (one directory a line, as much of it as tells it apart,

@@ -1,7 +1,9 @@
-// MS-DOS only: names and the directory search. Drive letters, backslashes and
-// the current directory of each drive are the system's own (functions 19h
-// and 47h), so names pass through untranslated; only the case of a to z and
-// the "." and ".." steps are the program's to settle.
+// MS-DOS only: names, the whole expansion of a full name (which
+// system_names.cpp makes the program's full-path expansion) and the directory
+// search. Drive letters, backslashes and the current directory of each drive
+// are the system's own (functions 19h and 47h), so names pass through
+// untranslated; only the case of a to z and the "." and ".." steps are the
+// program's to settle.
 #include "base/path_steps.h"
 #include "platform/dos/dos.h"
 #include "platform/host.h"

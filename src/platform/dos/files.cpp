@@ -1,8 +1,9 @@
-// MS-DOS only: the raw file operations under the portable text files, byte
-// files, delete and rename, by handle (functions 3Ch to 43h, 56h). Every
-// failure is left pending for the caller; a critical error (a drive not
-// ready, a write-protected disk) fails the call, through the start-up's
-// int 24h handler, and is left pending like any other.
+// MS-DOS only: the raw file operations under the portable text and byte
+// files, and those on whole files: delete, rename, replace and copy, the
+// program's own file, a file's stamp; by handle (functions 3Ch to 44h, 56h).
+// Every failure is left pending for the caller; a critical error (a drive not
+// ready, a write-protected disk) fails the call, through the start-up's int
+// 24h handler, and is left pending like any other.
 #include "base/path_split.h"
 #include "platform/dos/dos.h"
 #include "platform/host.h"

@@ -6,6 +6,8 @@
 // redirection would meet such a drive under the system's critical-error
 // handler, whose "Abort, Retry, Fail?" stops a run that nobody watches; under
 // the program's own the call fails, and the run ends before anything runs.
+// With one run at a time no directory is locked, and the programs a run
+// starts are told of none.
 #include "base/path_split.h"
 #include "platform/dos/dos.h"
 #include "platform/host.h"

@@ -1,5 +1,7 @@
-// POSIX only: the raw file operations under the portable text files, byte
-// files, delete and rename. Every failure is left pending for the caller.
+// POSIX only: the raw file operations under the portable text and byte
+// files, and those on whole files: delete, rename, replace and copy, the
+// program's own file, a file's stamp. Every failure is left pending for the
+// caller.
 #include "platform/host.h"
 #include "platform/platform.h"
 #include "platform/posix/posix.h"

@@ -1,7 +1,8 @@
-// Windows only: names and the directory search. Drive letters, backslashes and
-// the current directory of each drive are the system's own here, so names pass
-// through untranslated; only the case of a to z and the "." and ".." steps are
-// the program's to settle.
+// Windows only: names, the whole expansion of a full name (which
+// system_names.cpp makes the program's full-path expansion) and the directory
+// search. Drive letters, backslashes and the current directory of each drive
+// are the system's own here, so names pass through untranslated; only the case
+// of a to z and the "." and ".." steps are the program's to settle.
 #include "base/path_steps.h"
 #include "platform/host.h"
 #include "platform/platform.h"
