@@ -4,7 +4,7 @@
 # configurations are exactly those it names, as the source tree holds them,
 # and the installed program reads each of them.
 #
-#   bash tests/install/run.sh BUILD-DIRECTORY
+#   bash tests/program/install/run.sh BUILD-DIRECTORY
 set -u
 
 if [ $# -ne 1 ] || [ ! -f "$1/cmake_install.cmake" ]; then
@@ -12,7 +12,7 @@ if [ $# -ne 1 ] || [ ! -f "$1/cmake_install.cmake" ]; then
     exit 2
 fi
 BUILD=$(realpath "$1")
-SOURCE=$(realpath "$(dirname "$0")/../..")
+SOURCE=$(realpath "$(dirname "$0")/../../..")
 PREFIX=$(mktemp -d)
 trap 'rm -rf "$PREFIX"' EXIT
 failed=0

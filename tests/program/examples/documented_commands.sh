@@ -6,7 +6,7 @@
 # out, that is what must come out; every other command must end without an
 # Error of ZAV (exit code 0, or 1 for errors found).
 #
-#   bash tests/examples/documented_commands.sh PATH/TO/zav SOURCE-TREE
+#   bash tests/program/examples/documented_commands.sh PATH/TO/zav SOURCE-TREE
 set -u
 
 if [ $# -ne 2 ] || [ ! -x "$1" ] || [ ! -f "$2/README.md" ]; then
