@@ -27,20 +27,8 @@ manyErrors=100000   # error lines in the file of manySize bytes
 manySize=16M
 errorsPerFile=9   # below the limit of 10 jump macros, so that the copy-off run reads to the end
 
-say() { printf '%s\n' "$*" >&2; }
-
-if [ -z "${ZAV:-}" ]; then
-  say "building ZAV (Release) in $repo/build-bench"
-  cmake -S "$repo" -B "$repo/build-bench" -DCMAKE_BUILD_TYPE=Release >/dev/null
-  cmake --build "$repo/build-bench" -j"$(nproc)" --target zav >/dev/null
-  ZAV=$repo/build-bench/zav
-fi
-
-parent=${ZAV_BENCH_DIR:-/tmp}
-mkdir -p "$parent"
-work=$(mktemp -d "$parent/zav-bench.XXXXXX")
-trap 'rm -rf "$work"' EXIT
-trap 'exit 130' INT TERM
+. "$repo/bench/common.sh"
+bench_work zav-bench
 mkdir -p "$work/e" "$work/tools" "$work/results"
 # The work drive is the user's alone, as recommended: the command then writes a
 # new error file that nothing made before it.

@@ -21,20 +21,8 @@ export LC_ALL=C
 repo=$(cd "$(dirname "$0")/.." && pwd)
 rounds=${ZAV_BENCH_ROUNDS:-400}
 
-say() { printf '%s\n' "$*" >&2; }
-
-if [ -z "${ZAV:-}" ]; then
-  say "building ZAV (Release) in $repo/build-bench"
-  cmake -S "$repo" -B "$repo/build-bench" -DCMAKE_BUILD_TYPE=Release >/dev/null
-  cmake --build "$repo/build-bench" -j"$(nproc)" --target zav >/dev/null
-  ZAV=$repo/build-bench/zav
-fi
-
-parent=${ZAV_BENCH_DIR:-/tmp}
-mkdir -p "$parent"
-work=$(mktemp -d "$parent/zav-cost.XXXXXX")
-trap 'rm -rf "$work"' EXIT
-trap 'exit 130' INT TERM
+. "$repo/bench/common.sh"
+bench_work zav-cost
 mkdir -p "$work/e" "$work/tools"
 chmod 700 "$work/e"
 cc -O2 -o "$work/tools/rounds" "$repo/bench/rounds.c"
