@@ -11,11 +11,15 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#if defined(__linux__)
+#include <sys/sysmacros.h>
+#endif
 #include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -234,25 +238,51 @@ int openLock(const char* path, int flags, const char*& why) {
     return -1;
 }
 
-// The holder leaves its process id in the lock file, for the runs that wait.
-void noteHolder(int fd) {
-    char digits[12];
-    int n = sizeof digits;
-    unsigned long id = static_cast<unsigned long>(getpid());
-    do digits[--n] = static_cast<char>('0' + id % 10);
-    while ((id /= 10) != 0);
-    if (ftruncate(fd, 0) == 0 && pwrite(fd, digits + n, sizeof digits - n, 0) < 0) {
-        // Only a message is the poorer for it.
-    }
-}
-
+// The process that took the lock, as the system's table of locks tells it:
+// Linux's /proc/locks lists each flock with its taker's id and its file's
+// device and inode. Asked only by a run that is about to wait; the holder
+// writes nothing into the lock file, whose first block would cost every run
+// its allocation. 0 where the host keeps no such table.
 uint32_t holderOf(int fd) {
-    char digits[12];
-    ssize_t n = pread(fd, digits, sizeof digits, 0);
-    uint32_t id = 0;
-    for (ssize_t i = 0; i < n && digits[i] >= '0' && digits[i] <= '9' && id < 100000000; ++i)
-        id = id * 10 + static_cast<uint32_t>(digits[i] - '0');
-    return id;
+#if defined(__linux__)
+    struct stat info;
+    if (fstat(fd, &info) != 0) return 0;
+    int table = open("/proc/locks", O_RDONLY | O_CLOEXEC);
+    if (table < 0) return 0;
+    char text[4096];
+    int kept = 0;   // the start of a line cut by the end of the last read
+    uint32_t holder = 0;
+    while (holder == 0) {
+        ssize_t got = read(table, text + kept, sizeof text - 1 - kept);
+        if (got <= 0) break;
+        int end = kept + static_cast<int>(got);
+        text[end] = '\0';
+        char* line = text;
+        for (char* next; holder == 0 && (next = std::strchr(line, '\n')) != nullptr; line = next + 1) {
+            *next = '\0';
+            // "1: FLOCK  ADVISORY  WRITE 4242 08:02:131073 0 EOF"; a waiter's
+            // line has "->" where the kind stands.
+            char kind[8];
+            long id;
+            unsigned deviceMajor, deviceMinor;
+            unsigned long long inode;
+            if (std::sscanf(line, "%*d: %7s %*s %*s %ld %x:%x:%llu", kind, &id, &deviceMajor, &deviceMinor, &inode) ==
+                    5 &&
+                std::strcmp(kind, "FLOCK") == 0 && id > 0 && deviceMajor == major(info.st_dev) &&
+                deviceMinor == minor(info.st_dev) && inode == info.st_ino)
+                holder = static_cast<uint32_t>(id);
+        }
+        kept = end - static_cast<int>(line - text);
+        // A line longer than the buffer is none of the lines looked for.
+        if (kept == static_cast<int>(sizeof text) - 1) kept = 0;
+        std::memmove(text, line, static_cast<size_t>(kept));
+    }
+    close(table);
+    return holder;
+#else
+    static_cast<void>(fd);
+    return 0;
+#endif
 }
 
 }  // namespace
@@ -278,13 +308,8 @@ DirectoryLock lockDirectory(const char* directory, bool wait, LockDetails& detai
             close(fd);
             return DirectoryLock::None;
         }
-        // The holder writes its id right after it has taken the lock: an
-        // empty file may be one that it is about to write. (Asked for once,
-        // before a wait.)
-        for (int tries = 0; !wait && !taken && (details.holder = holderOf(fd)) == 0 && tries < 10; ++tries) {
-            sleepFor(10);
-            taken = tryLock(fd);
-        }
+        // Asked for once, before a wait.
+        if (!wait && !taken) details.holder = holderOf(fd);
         // The wait looks again every 50 ms instead of blocking in flock: a
         // program that the compiler left running (a server) may hold the lock
         // file that its run removed, and the next run makes a new one; and an
@@ -294,7 +319,6 @@ DirectoryLock lockDirectory(const char* directory, bool wait, LockDetails& detai
             taken = tryLock(fd);
         }
         if (taken && stillNamed(fd, path)) {
-            noteHolder(fd);
             details.handle = fd;
             return DirectoryLock::Taken;
         }
