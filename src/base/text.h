@@ -5,6 +5,10 @@
 
 #include <cstring>
 
+#if defined(__SSE2__) && !defined(ZAV_MSDOS)
+#include <emmintrin.h>
+#endif
+
 #include "base/chars.h"
 
 template <int N>
@@ -91,10 +95,32 @@ using CommandText = Text<127>;
 using LongText = Text<255>;
 
 // Upper-cases a to z only; every other byte stays.
-// Without a branch, so that the compiler can take many bytes at a step.
 template <int N>
 void upcaseInPlace(Text<N>& t) {
-    for (int i = 0; i < t.length; ++i) {
+    const int n = t.length;
+#if defined(__SSE2__) && !defined(ZAV_MSDOS)
+    // Sixteen bytes at a step where the processor has vectors: adding 128 - 'a'
+    // takes 'a' to 'z' to the 26 lowest signed bytes, and those lose their bit
+    // of 32. Upper-casing twice changes nothing, so the last step ends on the
+    // last byte, over what the steps before it took.
+    if constexpr (N >= 16) {
+        if (n >= 16) {
+            const __m128i shift = _mm_set1_epi8(static_cast<char>(128 - 'a'));
+            const __m128i limit = _mm_set1_epi8(static_cast<char>(-128 + 26));
+            const __m128i caseBit = _mm_set1_epi8(32);
+            for (int at = 0;; at += 16) {
+                if (at > n - 16) at = n - 16;
+                char* bytes = t.chars + at;
+                __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes));
+                __m128i letters = _mm_cmplt_epi8(_mm_add_epi8(v, shift), limit);
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(bytes), _mm_sub_epi8(v, _mm_and_si128(letters, caseBit)));
+                if (at == n - 16) return;
+            }
+        }
+    }
+#endif
+    // Without a branch, so that the compiler can take many bytes at a step.
+    for (int i = 0; i < n; ++i) {
         unsigned char c = static_cast<unsigned char>(t.chars[i]);
         t.chars[i] = static_cast<char>(c - (static_cast<unsigned char>(c - 'a') < 26 ? 32 : 0));
     }

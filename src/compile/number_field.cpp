@@ -2,25 +2,9 @@
 
 namespace {
 
-// One call's working values, beside the shared scan state.
-struct Scan {
-    ScanState& state;
-    int16_t steps;
-    char current;
-    bool stopped;
-    bool stopAtColon;
-};
-
-bool beyondLine(const Scan& s) { return s.state.scanPos > s.state.scanLine.size(); }
-
-// One step forward. Past the end of the line `current` means nothing; every
-// test looks at the position first.
-void advanceScan(Scan& s) {
-    ++s.state.scanPos;
-    ++s.steps;
-    s.current = (s.state.scanPos >= 1 && !beyondLine(s)) ? s.state.scanLine[s.state.scanPos - 1] : '\0';
-    s.stopped = s.current == ':' && s.stopAtColon;
-}
+// The character at 1-based position `pos`; outside the line it means nothing,
+// and every test looks at the position first.
+char charAt(const LongText& line, int pos) { return pos >= 1 && pos <= line.size() ? line[pos - 1] : '\0'; }
 
 // The failed call's result, with its reason for whoever asked.
 bool fail(ScanFailure* why, ScanFailure reason) {
@@ -33,26 +17,33 @@ bool fail(ScanFailure* why, ScanFailure reason) {
 bool scanNumberField(ScanState& scan, char* digits, unsigned char& length, int capacity, int16_t maxDigits,
                      int16_t maxSkip, bool stopAtColon, ScanFailure* why) {
     length = 0;
-    LongText collected;
-    collected.clear();
-    Scan s{scan, 0, '\0', false, stopAtColon};
-
-    do advanceScan(s);
-    while (!beyondLine(s) && !isDigit(s.current) && !s.stopped && s.steps <= maxSkip);
-    // In this order: a digit met on step maxSkip + 1 is not taken.
-    if (beyondLine(s)) return fail(why, ScanFailure::LineEnds);
-    if (s.stopped) return fail(why, ScanFailure::Colon);
-    if (s.steps > maxSkip) return fail(why, ScanFailure::BeyondSkip);
-
+    const LongText& line = scan.scanLine;
+    int pos = scan.scanPos;
+    int steps = 0;
+    char current;
+    bool stopped;
     do {
-        collected.append(s.current);
-        advanceScan(s);
-    } while (!beyondLine(s) && isDigit(s.current) && !s.stopped);
+        ++pos;
+        ++steps;
+        current = charAt(line, pos);
+        stopped = current == ':' && stopAtColon;
+    } while (pos <= line.size() && !isDigit(current) && !stopped && steps <= maxSkip);
+    scan.scanPos = static_cast<int16_t>(pos);
+    // In this order: a digit met on step maxSkip + 1 is not taken.
+    if (pos > line.size()) return fail(why, ScanFailure::LineEnds);
+    if (stopped) return fail(why, ScanFailure::Colon);
+    if (steps > maxSkip) return fail(why, ScanFailure::BeyondSkip);
 
-    if (collected.size() > maxDigits || collected.size() > capacity)
-        return fail(why, ScanFailure::TooManyDigits);
-    std::memcpy(digits, collected.data(), static_cast<size_t>(collected.size()));
-    length = static_cast<unsigned char>(collected.size());
+    // The run of digits, read in place; the position ends on the character
+    // after it.
+    int first = pos;
+    do ++pos;
+    while (pos <= line.size() && isDigit(line[pos - 1]));
+    scan.scanPos = static_cast<int16_t>(pos);
+    int count = pos - first;
+    if (count > maxDigits || count > capacity) return fail(why, ScanFailure::TooManyDigits);
+    std::memcpy(digits, line.data() + first - 1, static_cast<size_t>(count));
+    length = static_cast<unsigned char>(count);
     if (why) *why = ScanFailure::None;
     return true;
 }
