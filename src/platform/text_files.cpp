@@ -170,8 +170,11 @@ void writeHeldBack(TextFile& copy) {
 
 // Whether the copy holds back the file's bytes so far, to be written later.
 bool holdsBack(const TextFile& copy, const TextFile& source) { return copy.heldBackOf == &source; }
+// Whether it holds back any file's bytes, which go to it before its own.
+bool holdsBack(const TextFile& copy) { return copy.heldBackOf != nullptr; }
 #else
 void writeHeldBack(TextFile&) {}
+[[maybe_unused]] bool holdsBack(const TextFile&) { return false; }
 #endif
 
 }  // namespace
@@ -263,6 +266,19 @@ void copyLineRead(TextFile& from, const LongText& line, TextFile& to) {
         return;
     }
 #endif
+#ifndef ZAV_MSDOS
+    // A whole line that leaves room in the copy's buffer goes there with its
+    // line end in one step; the buffer fills up, and is written, as before.
+    int length = line.size();
+    if (!ioFailed && !from.lineCut && to.handle != host::noHandle && to.writing && !holdsBack(to) &&
+        length + lineEndLength < to.blockSize - to.bufferEnd) {
+        char* at = to.buffer + to.bufferEnd;
+        std::memcpy(at, line.data(), static_cast<size_t>(length));
+        std::memcpy(at + length, lineEnd, lineEndLength);
+        to.bufferEnd += length + lineEndLength;
+        return;
+    }
+#endif
     writeText(to, line.data(), line.size());
     copyRestOfLine(from, to);
     writeLineEnd(to);
@@ -279,10 +295,11 @@ static_assert(firstBlockSize % pageSize == 0);
 // that the next one starts on a page: the buffer is topped up to the next page
 // first and what is left past the last whole page goes into the buffer.
 void writeStraight(TextFile& copy, const char* bytes, int count) {
-    int topUp = (pageSize - copy.bufferEnd % pageSize) % pageSize;
     // Short, or no whole page left once the buffer is topped up (a small
     // buffer, as on MS-DOS): through the buffer.
-    if (count < copy.blockSize / 2 || count - topUp < pageSize) return writeText(copy, bytes, count);
+    if (count < copy.blockSize / 2) return writeText(copy, bytes, count);
+    int topUp = (pageSize - copy.bufferEnd % pageSize) % pageSize;
+    if (count - topUp < pageSize) return writeText(copy, bytes, count);
     if (ioFailed) return;
     if (copy.handle == host::noHandle || !copy.writing) return fail();
     writeText(copy, bytes, topUp);
