@@ -93,14 +93,41 @@ bool peekByte(TextFile& file, char& c) {
 bool endsFile(const TextFile& file, char c) { return c == endOfFileMark && file.ctrlZEnds; }
 bool isLineEnd(const TextFile& file, char c) { return c == '\r' || c == '\n' || endsFile(file, c); }
 
-// How many of the `count` bytes come before the first line end, by searches
-// for each kind of byte that ends a line.
+// How many of the `count` bytes come before the first line end.
+#ifdef __SSE2__
+// Where the processor has vectors: every kind of byte that ends a line looked
+// for at once, sixteen bytes at a step, the last step ending on the last byte
+// (its bytes before the step's start left out).
+int untilLineEnd(const TextFile& file, const char* bytes, int count) {
+    if (count < 16) {
+        for (int j = 0; j < count; ++j)
+            if (isLineEnd(file, bytes[j])) return j;
+        return count;
+    }
+    const __m128i lf = _mm_set1_epi8('\n');
+    const __m128i cr = _mm_set1_epi8('\r');
+    const __m128i eof = _mm_set1_epi8(file.ctrlZEnds ? endOfFileMark : '\n');
+    auto endsAt = [&](int at) {
+        __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + at));
+        return _mm_movemask_epi8(
+            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(b, lf), _mm_cmpeq_epi8(b, cr)), _mm_cmpeq_epi8(b, eof)));
+    };
+    int j = 0;
+    for (; j + 16 <= count; j += 16)
+        if (int ends = endsAt(j)) return j + __builtin_ctz(static_cast<unsigned>(ends));
+    if (j == count) return count;
+    unsigned ends = static_cast<unsigned>(endsAt(count - 16)) >> (j - (count - 16));
+    return ends != 0 ? j + __builtin_ctz(ends) : count;
+}
+#else
+// By searches for each kind of byte that ends a line.
 int untilLineEnd(const TextFile& file, const char* bytes, int count) {
     const char* end = findByte(bytes, bytes + count, '\n');
     end = findByte(bytes, end, '\r');
     if (file.ctrlZEnds) end = findByte(bytes, end, endOfFileMark);
     return static_cast<int>(end - bytes);
 }
+#endif
 
 // Takes the line end that stands at the read position: CR, LF, CR LF, or a
 // Ctrl-Z, after which the file is at its end.

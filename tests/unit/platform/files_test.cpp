@@ -80,6 +80,42 @@ TEST_F(FilesTest, ReadsLinesByTheDosTextRules) {
     }
 }
 
+// The line end found at every place of a line of 0 to 40 characters and near
+// the cut, after bytes of every kind that is no line end; a Ctrl-Z ends the file
+// by the DOS rules alone and is a byte of the line by the host's.
+TEST_F(FilesTest, FindsEachKindOfLineEndAtEveryPlace) {
+    struct Ending {
+        const char* what;
+        std::string bytes;
+        platform::TextRules rules;
+        bool endsFile;
+    } endings[] = {
+        {"LF", "\n", platform::TextRules::Host, false},
+        {"CR", "\r", platform::TextRules::Host, false},
+        {"CR LF", "\r\n", platform::TextRules::Host, false},
+        {"Ctrl-Z, DOS rules", "\x1a", platform::TextRules::Dos, true},
+    };
+    std::vector<int> lengths;
+    for (int n = 0; n <= 40; ++n) lengths.push_back(n);
+    for (int n : {240, 241, 253, 254}) lengths.push_back(n);
+    for (const Ending& e : endings) {
+        for (int n : lengths) {
+            std::string text;
+            for (int i = 0; i < n; ++i) text += "aZ \t9\x0b\x0c\x0e\x19\x1b\x80\xff:"[i % 13];
+            if (e.rules == platform::TextRules::Host && n > 3) text[n / 2] = '\x1a';
+            tree.write("in.txt", text + e.bytes + "next\n");
+            platform::openTextForReading(*file, fileName("C:\\IN.TXT"), e.rules);
+            LongText line;
+            platform::readLine(*file, line);
+            EXPECT_EQ(std::string(line.data(), line.size()), text) << e.what << ", " << n;
+            platform::readLine(*file, line);
+            EXPECT_EQ(std::string(line.data(), line.size()), e.endsFile ? "" : "next") << e.what << ", " << n;
+            EXPECT_FALSE(platform::takeIoFailure());
+            platform::closeText(*file);
+        }
+    }
+}
+
 TEST_F(FilesTest, ReadingPastTheEndGivesEmptyLines) {
     tree.write("in.txt", "only");
     platform::openTextForReading(*file, fileName("in.txt"), platform::TextRules::Dos);
