@@ -204,6 +204,14 @@ void writeHeldBack(TextFile&) {}
 [[maybe_unused]] bool holdsBack(const TextFile&) { return false; }
 #endif
 
+// Whether `count` bytes go into the file's buffer as writeText would put them
+// there, without filling it up (writeText then writes it) or failing.
+[[maybe_unused]] bool leavesRoom(const TextFile& file, int count) {
+    return !ioFailed && file.handle != host::noHandle && file.writing && !holdsBack(file) &&
+           count < file.blockSize - file.bufferEnd;
+}
+
+
 }  // namespace
 
 bool takeIoFailure() {
@@ -295,10 +303,9 @@ void copyLineRead(TextFile& from, const LongText& line, TextFile& to) {
 #endif
 #ifndef ZAV_MSDOS
     // A whole line that leaves room in the copy's buffer goes there with its
-    // line end in one step; the buffer fills up, and is written, as before.
+    // line end in one step.
     int length = line.size();
-    if (!ioFailed && !from.lineCut && to.handle != host::noHandle && to.writing && !holdsBack(to) &&
-        length + lineEndLength < to.blockSize - to.bufferEnd) {
+    if (!from.lineCut && leavesRoom(to, length + lineEndLength)) {
         char* at = to.buffer + to.bufferEnd;
         std::memcpy(at, line.data(), static_cast<size_t>(length));
         std::memcpy(at + length, lineEnd, lineEndLength);
@@ -322,6 +329,14 @@ static_assert(firstBlockSize % pageSize == 0);
 // that the next one starts on a page: the buffer is topped up to the next page
 // first and what is left past the last whole page goes into the buffer.
 void writeStraight(TextFile& copy, const char* bytes, int count) {
+#ifndef ZAV_MSDOS
+    // Short, and room for it in the buffer: there in one step.
+    if (count < copy.blockSize / 2 && leavesRoom(copy, count)) {
+        std::memcpy(copy.buffer + copy.bufferEnd, bytes, static_cast<size_t>(count));
+        copy.bufferEnd += count;
+        return;
+    }
+#endif
     // Short, or no whole page left once the buffer is topped up (a small
     // buffer, as on MS-DOS): through the buffer.
     if (count < copy.blockSize / 2) return writeText(copy, bytes, count);
