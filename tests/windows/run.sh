@@ -107,7 +107,16 @@ fail() {
     echo "FAIL: $current: $*"
 }
 
-expect_rc() { [ "$rc" -eq "$1" ] || fail "exit code $rc, expected $1"; }
+# On a wrong exit code the run's console is shown, which tells what ended it.
+expect_rc() {
+    [ "$rc" -eq "$1" ] && return
+    fail "exit code $rc, expected $1"
+    local f
+    for f in "$CASE/out/stdout" "$CASE/out/stderr"; do
+        [ -s "$f" ] && { echo "--- $(basename "$f"):"; tail -n 20 "$f"; }
+    done
+    return 0
+}
 
 # The file's bytes against a fixture; on a difference both are shown.
 expect_bytes() {
