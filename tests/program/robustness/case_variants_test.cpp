@@ -65,8 +65,13 @@ TEST_F(CaseVariants, TheEntrySpelledAsTypedWinsOverAnotherUsersOfAnotherCase) {
     tree.write("shared/prog.pas", "program mine; begin end.\n");
     tree.write("shared/build.dat", ".PAS mine >$O\n");
     const std::string shared = tree.path("shared");
+    // The other user copies the program from a copy of it that anyone may
+    // read: the build tree may lie where only its owner can reach it.
+    const std::string forOthers = tree.path("zav-for-others");
+    ASSERT_EQ(std::system(("cp '" + zavtest::zavBinary() + "' '" + forOthers + "'").c_str()), 0);
+    ::chmod(forOthers.c_str(), 0755);
     asOtherUser("echo theirs > '" + shared + "/PROG.PAS'; printf '.PAS theirs >\\$O\\n' > '" + shared +
-                "/BUILD.DAT'; cp '" + zavtest::zavBinary() + "' '" + shared + "/ZAVCOPY'");
+                "/BUILD.DAT'; cp '" + forOthers + "' '" + shared + "/ZAVCOPY'");
     const std::string theirCopy = tree.read("shared/ZAVCOPY");
     ASSERT_FALSE(theirCopy.empty());
     ASSERT_EQ(std::system(("cp '" + zavtest::zavBinary() + "' '" + shared + "/zavcopy'").c_str()), 0);
