@@ -219,6 +219,10 @@ void sleepFor(long milliseconds) {
 // Opens the lock file of the path (creating it, or only if it is there),
 // without following a link and without waiting for a writer (a FIFO in its
 // place): a plain file of the user's with one name, or nothing, and why not.
+// The file is made the user's alone where its mode allows others in; rights
+// that cannot be taken from others let them hold the lock too, which only
+// keeps the runs waiting, while without the lock two runs would write each
+// other's work files: so it is taken all the same.
 int openLock(const char* path, int flags, const char*& why) {
     int fd = open(path, O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | flags, 0600);
     struct stat info;
@@ -233,7 +237,10 @@ int openLock(const char* path, int flags, const char*& why) {
     if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) why = " is not a plain file";
     else if (info.st_uid != geteuid()) why = " belongs to another user";
     else if (info.st_nlink != 1) why = " has another name (a hard link)";
-    if (!why) return fd;
+    if (!why) {
+        static_cast<void>(posix::makeUsersAlone(fd, info));
+        return fd;
+    }
     close(fd);
     return -1;
 }
@@ -298,10 +305,6 @@ DirectoryLock lockDirectory(const char* directory, bool wait, LockDetails& detai
         posix::entriesMayHaveChanged();
         int fd = openLock(path, O_CREAT, details.why);
         if (fd < 0) return DirectoryLock::Refused;
-        // Rights that cannot be taken from others let them hold the lock too,
-        // which only keeps the runs waiting; without the lock two runs would
-        // write each other's work files. So it is taken all the same.
-        static_cast<void>(posix::makeUsersAlone(fd));
         bool taken = tryLock(fd);
         // A file system without locks has no other run to wait for.
         if (!taken && errno != EWOULDBLOCK) {
