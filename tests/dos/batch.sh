@@ -82,12 +82,13 @@ run_at_console() {
 keys() { line "C:\\STUFF.COM $1"; }
 
 # Ends the batch file and runs it in one start of DOSBox, headless; the words
-# given, if any, start DOSBox (setpriv and its options, for another user).
+# given, if any, start DOSBox (setpriv and its options, for another user);
+# DOSBOX_CONF names the configuration where it is not this folder's.
 run_batch() {
     line "exit"
     # A run that hangs (a key wait nobody ends) must not hang the suite.
     SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout 120 \
-        "$@" dosbox -conf "$HERE/dosbox.conf" -c "mount c \"$WORK/c\"" -c "c:" -c "CASES.BAT" \
+        "$@" dosbox -conf "${DOSBOX_CONF:-$HERE/dosbox.conf}" -c "mount c \"$WORK/c\"" -c "c:" -c "CASES.BAT" \
         >"$WORK/dosbox.log" 2>&1
     local status=$?
     if [ "$status" -ne 0 ]; then

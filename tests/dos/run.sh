@@ -480,21 +480,34 @@ write_cases() {
 # user that may not write every file: DOSBox run by root ignores a file's
 # read-only mode. Root starts it as the user 65534 on a tree that user owns.
 user_cases() {
-    local root=$WORK status as=()
+    local root=$WORK status as=() away=""
     WORK=$root/user
-    write_cases yes
-    mkdir -p "$WORK/home"
     if [ "$(id -u)" -eq 0 ]; then
         if ! command -v setpriv >/dev/null; then
             echo "run.sh: setpriv is needed to run the user_ cases as another user" >&2
             WORK=$root
             return 1
         fi
-        chown -R 65534:65534 "$WORK"
+        # The user reaches its tree and DOSBox's configuration by a path of
+        # its own: the build tree may lie where only root can pass (a clone
+        # in a directory of mode 700). The tree comes back for the checks.
+        away=$(mktemp -d "${TMPDIR:-/tmp}/zav-dosbox-user.XXXXXX")
+        chmod 755 "$away"
+        cp "$HERE/dosbox.conf" "$away/dosbox.conf"
+        WORK=$away/user
         as=(setpriv --reuid=65534 --regid=65534 --clear-groups)
     fi
-    run_batch "${as[@]}" env HOME="$WORK/home"
+    write_cases yes
+    mkdir -p "$WORK/home"
+    [ -n "$away" ] && chown -R 65534:65534 "$WORK"
+    DOSBOX_CONF=${away:+$away/dosbox.conf} run_batch "${as[@]}" env HOME="$WORK/home"
     status=$?
+    if [ -n "$away" ]; then
+        [ -d "$root/user" ] && chmod -R u+w "$root/user"
+        rm -rf "$root/user"
+        mv "$WORK" "$root/user"
+        rm -rf "$away"
+    fi
     WORK=$root
     return $status
 }
